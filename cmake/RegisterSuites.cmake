@@ -1,0 +1,34 @@
+# Read by ctest, with `program` and `prefix` set. Starting a process costs half a second under emulation, so each
+# suite runs in one process. A suite's name can ask for more:
+#
+#   ...Isolated...   each case runs in a process of its own, for those that need untouched process-wide state
+#   ...WithFocus...  nothing runs beside it, since all programs share one desktop
+
+function(register_test name filter)
+    add_test("${prefix}.${name}" wine "${program}" "--gtest_filter=${filter}")
+    # Without its cache OLE frees a BSTR at once, which lets the leak check see it.
+    set_tests_properties("${prefix}.${name}" PROPERTIES TIMEOUT 300 ENVIRONMENT "OANOCACHE=1;LC_ALL=en_US.UTF-8")
+    if(name MATCHES "WithFocus")
+        set_tests_properties("${prefix}.${name}" PROPERTIES RUN_SERIAL ON)
+    endif()
+endfunction()
+
+if(NOT EXISTS "${program}")
+    add_test("${prefix}.not_built" false)
+    return()
+endif()
+
+execute_process(COMMAND wine "${program}" --gtest_list_tests OUTPUT_VARIABLE listing COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX REPLACE " *#[^\n]*|\r" "" listing "${listing}")
+string(REPLACE "\n" ";" lines "${listing}")
+
+foreach(line IN LISTS lines)
+    if(line MATCHES "^([^ ]+)\\.$")
+        set(suite "${CMAKE_MATCH_1}")
+        if(NOT suite MATCHES "Isolated")
+            register_test("${suite}" "${suite}.*")
+        endif()
+    elseif(suite MATCHES "Isolated" AND line MATCHES "^  ([^ ]+)$")
+        register_test("${suite}.${CMAKE_MATCH_1}" "${suite}.${CMAKE_MATCH_1}")
+    endif()
+endforeach()

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "sdk/Platform.h"
+
+namespace vl::tolk::osdep {
+
+inline BSTR AllocBSTR(const wchar_t* text) noexcept
+{
+    return SysAllocString(text);
+}
+
+inline void FreeBSTR(BSTR text) noexcept
+{
+    SysFreeString(text);
+}
+
+inline UINT BSTRLength(BSTR text) noexcept
+{
+    return SysStringLen(text);
+}
+
+} // namespace vl::tolk::osdep
