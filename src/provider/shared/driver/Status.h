@@ -1,0 +1,50 @@
+#pragma once
+
+// The module's own status codes, and how it puts a code into a status. An error that a status holds is never replaced.
+
+#include "sdk/driver/Status.h"
+#include "sdk/driver/TelvoInterfaces.h"
+
+#include <source_location>
+
+inline constexpr std::int32_t kStatusMissingObject = -50004; ///< an empty holder, or a job or an item that is needed
+inline constexpr std::int32_t kStatusResourceUnavailable = -50150; ///< a folder, a property bag or a broker
+inline constexpr std::int32_t kStatusFileNotOpened = -50204;
+inline constexpr std::int32_t kStatusNoSession = -50256;
+inline constexpr std::int32_t kStatusOutOfMemory = -50352;
+inline constexpr std::int32_t kStatusStoreUnavailable = -50401;
+inline constexpr std::int32_t kStatusPanelFailed = -223801;
+
+inline constexpr char kStatusComponent[] = "vltkfuiu";
+
+/// Where a code was set, as the driver's error report shows it.
+struct StatusOrigin {
+    /// The caller's own file and line.
+    constexpr StatusOrigin(std::source_location place = std::source_location::current()) noexcept
+        : unit(place.file_name()), line(place.line())
+    {}
+
+    /// A source unit that reports are known to name. Without a line of its own it gets the caller's.
+    constexpr explicit StatusOrigin(const char* unit,
+                                    std::uint32_t line = std::source_location::current().line()) noexcept
+        : unit(unit), line(line)
+    {}
+
+    const char* unit;
+    std::uint32_t line;
+};
+
+inline void setStatus(tStatus2& status, std::int32_t code,
+                      StatusOrigin origin = std::source_location::current()) noexcept
+{
+    status.setCode(code, kStatusComponent, origin.unit, origin.line);
+}
+
+/// The status with which an operation of the module's own interfaces starts: its caller's code.
+inline tStatus2 seedStatus(const tTelvoCallerStatus& caller,
+                           StatusOrigin origin = std::source_location::current()) noexcept
+{
+    tStatus2 status;
+    setStatus(status, caller.code, origin);
+    return status;
+}
