@@ -8,10 +8,6 @@
 #include <string>
 #include <vector>
 
-namespace nVLMDBG100 {
-class tStatus2;
-}
-
 namespace sysapicpp {
 
 /// The place of a failure.
@@ -69,9 +65,5 @@ private:
 };
 
 void ThrowIfFailed(HRESULT result, const SourceLocation& location, const wchar_t* message = nullptr);
-
-/// The text that a caller reports for a caught exception. A failure to make it goes into `status`; there is no text
-/// then, nor when `status` holds an error already.
-std::wstring GetErrorText(const HResultException& exception, nVLMDBG100::tStatus2& status) noexcept;
 
 } // namespace sysapicpp
