@@ -44,3 +44,12 @@ function(add_import_library name)
     set_target_properties(${name}_imports PROPERTIES IMPORTED_LOCATION ${library})
     add_dependencies(${name}_imports ${name}_import_library)
 endfunction()
+
+# add_resource_module(NAME SCRIPT IN FOLDER): NAME.dll, which holds the resources of a script and no code.
+function(add_resource_module name script)
+    cmake_parse_arguments(arg "" IN "" ${ARGN})
+    add_library(${name} MODULE ${script})
+    target_link_options(${name} PRIVATE -nostdlib LINKER:--entry,0)
+    set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX LIBRARY_OUTPUT_DIRECTORY ${arg_IN})
+    add_dependencies(installation ${name})
+endfunction()
