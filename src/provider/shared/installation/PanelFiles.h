@@ -17,7 +17,7 @@ struct ProgramSpec {
 
 enum class PanelFileKind {
     Program = 0,       ///< .gxt
-    Firmware = 1,      ///< .xap
+    Package = 1,       ///< .xap
     FrameworkView = 2, ///< .wpf
     Other = 3,
 };

@@ -1,0 +1,116 @@
+#include "provider/shared/store/StoreRefs.h"
+
+#include "provider/shared/driver/Status.h"
+#include "support/Holders.h"
+#include "support/Text.h"
+
+#include <algorithm>
+
+namespace {
+
+void setBareCode(tStatus2& status, std::int32_t code) noexcept
+{
+    if (!status.isError())
+        *status.codeWord() = code;
+}
+
+/// Runs an operation of the store by the rules that all holders follow.
+template <class Interface, class Operation, class... Arguments>
+void callStore(tStatus2& status, Interface* object, Operation operation, Arguments... arguments) noexcept
+{
+    if (!object)
+        setBareCode(status, kStatusMissingObject);
+    else if (!status.isError())
+        setStoreResult(status, (object->*operation)(arguments...));
+}
+
+} // namespace
+
+void setStoreResult(tStatus2& status, HRESULT result) noexcept
+{
+    if (FAILED(result))
+        setBareCode(status, result == kStoreUnavailable ? kStatusStoreUnavailable : result);
+}
+
+GUID tOvsObjectRef::getID(tStatus2& status) const noexcept
+{
+    GUID id{};
+    callStore(status, get(), &IovsObject::GetID, &id);
+    return id;
+}
+
+CvlComPtr<IovsClass> tOvsObjectRef::getClass(tStatus2& status) const noexcept
+{
+    CvlComPtr<IovsClass> objectClass;
+    callStore(status, get(), &IovsObject::GetClass, objectClass.put());
+    return objectClass;
+}
+
+GUID tOvsObjectRef::getClassID(tStatus2& status) const noexcept
+{
+    const auto objectClass = getClass(status);
+    GUID id{};
+    callStore(status, objectClass.get(), &IovsClass::GetID, &id);
+    return id;
+}
+
+void tOvsObjectRef::getStringAttribute(DWORD attribute, std::wstring& text, tStatus2& status) const
+{
+    UniqueTaskMemory<wchar_t> stored;
+    callStore(status, get(), &IovsObject::GetString, attribute, stored.put());
+    if (stored)
+        text = stored.get();
+}
+
+std::uint32_t tOvsObjectRef::getU32Attribute(DWORD attribute, tStatus2& status) const noexcept
+{
+    ULONG value = 0;
+    callStore(status, get(), &IovsObject::GetUInt32, attribute, &value);
+    return value;
+}
+
+std::vector<CvlComPtr<IovsObject>> tOvsObjectRef::getReferenceArray(DWORD attribute, tStatus2& status) const noexcept
+{
+    std::vector<CvlComPtr<IovsObject>> objects;
+    ULONG count = 0;
+    callStore(status, get(), &IovsObject::GetReferenceArray, attribute, 0, nullptr, &count);
+    if (status.isError() || count == 0)
+        return objects;
+
+    // All the room is made first, so that nothing can fail while the references have no owner.
+    std::vector<IovsObject*> references;
+    const HRESULT room = guarded([&] {
+        references.resize(count);
+        objects.reserve(count);
+    });
+    if (FAILED(room))
+        setBareCode(status, kStatusOutOfMemory);
+
+    callStore(status, get(), &IovsObject::GetReferenceArray, attribute, ULONG{count}, references.data(), &count);
+    if (!status.isError()) {
+        for (std::size_t i = 0; i < std::min<std::size_t>(count, references.size()); ++i)
+            objects.push_back(CvlComPtr<IovsObject>::attach(references[i]));
+    }
+    return objects;
+}
+
+CvlComPtr<IovsObject> tOvsStorageRef::getObject(GUID id, tStatus2& status) const noexcept
+{
+    CvlComPtr<IovsObject> object;
+    callStore(status, get(), &IovsStorage::GetObject, id, object.put());
+    return object;
+}
+
+CvlComPtr<IUnknown> nStorageUtils::getItemByGUID(const tOvsStorageRef& storage, GUID id, tStatus2& status) noexcept
+{
+    CvlComPtr<IUnknown> found;
+    callStore(status, storage.get(), &IovsStorage::LookupByGUID, id, found.put());
+    return found;
+}
+
+std::wstring nStorageUtils::getMachineName(const tOvsStorageRef& storage, tStatus2& status)
+{
+    UniqueTaskMemory<wchar_t> name;
+    callStore(status, storage.get(), &IovsStorage::GetMachineName, name.put());
+    return std::wstring(orEmpty<wchar_t>(name.get()));
+}
