@@ -2,6 +2,7 @@
 
 // For those who drive a panel through a broker of their own.
 
+#include "provider/shared/Panel.h"
 #include "sdk/Broker.h"
 #include "support/com/ComPtr.h"
 
@@ -22,8 +23,7 @@ public:
     ~OpenPanel() { close(); }
 
     explicit operator bool() const noexcept { return m_ref != 0; }
-    GXRef ref() const noexcept { return m_ref; }
-    IvlPVBroker* broker() const noexcept { return m_broker.get(); }
+    Panel panel() const noexcept { return {m_broker.get(), m_ref}; }
 
     void close() noexcept;
 

@@ -24,7 +24,7 @@ namespace tTKFuiProviderUtils {
 /// `source`, a line feed and the driver's error report.
 std::wstring getErrorReport(const std::wstring& source, const tStatus2& status);
 
-/// The message that the driver's error-text panel makes of the report; without a broker, the status's description.
+/// The message that the driver's error-text panel makes of the report; without that panel, the status's description.
 std::wstring getErrorMessage(const std::wstring& source, const tStatus2& status);
 
 } // namespace tTKFuiProviderUtils
