@@ -1,0 +1,119 @@
+#include "standins/host/Menus.h"
+
+#include "standins/model/Calls.h"
+#include "standins/model/Store.h"
+#include "support/com/TaskMemory.h"
+
+namespace standin {
+namespace {
+
+/// An item is asked through its own interface, where it may decide to add nothing.
+template <class BuilderObject, class Part>
+Menu build(IUnknown* owner, DWORD flags, decltype(&IovItemUI::BuildMenu) ofItem,
+           HRESULT (STDMETHODCALLTYPE Part::*ofPart)(DWORD, IUnknown*) noexcept)
+{
+    const auto builder = BuilderObject::CreateAddRefed();
+    if (const CvlComPtr<IovItemUI> item{owner})
+        (*item.*ofItem)(flags, builder.get());
+    else if (const CvlComPtr<Part> part{owner})
+        (*part.*ofPart)(flags, builder.get());
+    return builder->entries;
+}
+
+template <class Named>
+std::wstring readName(Named* named)
+{
+    CvlBStr name;
+    return named && SUCCEEDED(named->GetName(name.put())) ? name.str() : L"";
+}
+
+} // namespace
+
+template <class Interface>
+HRESULT Builder<Interface>::AddEntry(const OvkMenuEntry* entry) noexcept
+{
+    return serve("IovEntryBuilder::AddEntry", [&] {
+        entries.push_back({entry->sizeAndFields, entry->type, entry->command, entry->parent,
+                           std::wstring(orEmpty(entry->text)), std::wstring(orEmpty(entry->secondText)), entry->icon,
+                           entry->state, entry->position, entry->kind, entry->placement, target});
+    });
+}
+
+template <class Interface>
+HRESULT Builder<Interface>::ExchangeCommandTarget(OvkCommandID newTarget, OvkCommandID* previous) noexcept
+{
+    return serve("IovEntryBuilder::ExchangeCommandTarget", [&] {
+        const OvkCommandID old = std::exchange(target, newTarget);
+        if (previous)
+            *previous = old;
+    });
+}
+
+template class Builder<IovMenuBuilder>;
+template class Builder<IovToolbarBuilder>;
+
+Menu menuBarOf(IUnknown* owner, DWORD flags)
+{
+    return build<MenuBuilder>(owner, flags, &IovItemUI::BuildMenu, &IovMenu::BuildMenu);
+}
+
+Menu popupMenuOf(IUnknown* owner, DWORD flags)
+{
+    return build<MenuBuilder>(owner, flags, &IovItemUI::BuildPopupMenu, &IovPopupMenu::BuildPopupMenu);
+}
+
+Menu toolbarOf(IUnknown* owner, DWORD flags)
+{
+    return build<ToolbarBuilder>(owner, flags, &IovItemUI::BuildToolbar, &IovToolbar::BuildToolbar);
+}
+
+std::vector<std::wstring> textsOf(const Menu& menu)
+{
+    std::vector<std::wstring> texts;
+    for (const MenuItem& entry : menu)
+        texts.push_back(entry.type == OvkEntryType::Separator ? L"-" : entry.text);
+    return texts;
+}
+
+bool isEnabled(IovItemUI* item, const OvkCommandID& command)
+{
+    OvkCmdUI ui{.command = command.guid, .param = command.param, .flags = kCommandEnabled};
+    item->UpdateCommand(&ui);
+    return (ui.flags & kCommandEnabled) != 0;
+}
+
+std::wstring nameOf(IovItemUI* item)
+{
+    return readName(item);
+}
+
+std::wstring nameOf(IovItemView* view)
+{
+    return readName(view);
+}
+
+std::vector<CvlComPtr<IovItemView3>> viewsOf(IovItemUI2* item, DWORD flags)
+{
+    UniqueTaskMemory<IovItemView*> array;
+    ULONG count = 0;
+    std::vector<CvlComPtr<IovItemView3>> views;
+    if (item && SUCCEEDED(item->GetViews(flags, array.put(), &count))) {
+        for (IovItemView* view : std::span(array.get(), count))
+            views.emplace_back(CvlComPtr<IovItemView>::attach(view));
+    }
+    return views;
+}
+
+std::vector<GUID> childrenOf(IovItemUI2* item)
+{
+    UniqueTaskMemory<IUnknown*> array;
+    ULONG count = 0;
+    std::vector<GUID> ids;
+    if (item && SUCCEEDED(item->GetChildObjects(array.put(), &count))) {
+        for (IUnknown* child : std::span(array.get(), count))
+            ids.push_back(idOfObject(CvlComPtr<IUnknown>::attach(child).get()));
+    }
+    return ids;
+}
+
+} // namespace standin

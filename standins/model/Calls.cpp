@@ -1,0 +1,133 @@
+#include "standins/model/Calls.h"
+
+#include "support/Lock.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+namespace standin {
+namespace {
+
+struct Call {
+    int count = 0;
+    std::optional<Fault> fault;
+    std::function<void()> action;
+};
+
+struct Calls {
+    std::map<std::string, Call, std::less<>> byName;
+    std::optional<Fault> anyCallFault;
+    std::string lastFailed;
+    std::optional<std::vector<std::string>> record;
+
+    Call& operator[](std::string_view name)
+    {
+        const auto found = byName.find(name);
+        return found != byName.end() ? found->second : byName[std::string(name)];
+    }
+};
+
+Brindle::CvlCS g_lock;
+Calls g_calls;
+
+HRESULT spend(std::optional<Fault>& fault)
+{
+    if (!fault || fault->after-- > 0)
+        return S_OK;
+    const HRESULT result = fault->result;
+    if (--fault->times == 0)
+        fault.reset();
+    return result;
+}
+
+} // namespace
+
+HRESULT enter(std::string_view name) noexcept
+{
+    return guarded([&] {
+        std::function<void()> action;
+        HRESULT result = S_OK;
+        {
+            const ScopedLock lock(g_lock);
+            Call& call = g_calls[name];
+            ++call.count;
+            action = call.action;
+            if (g_calls.record)
+                g_calls.record->emplace_back(name);
+
+            result = spend(g_calls.anyCallFault);
+            if (result == S_OK)
+                result = spend(call.fault);
+            if (result != S_OK)
+                g_calls.lastFailed = name;
+        }
+        if (action)
+            action();
+        return result;
+    });
+}
+
+void failCall(std::string_view call, const Fault& fault)
+{
+    const ScopedLock lock(g_lock);
+    g_calls[call].fault = fault;
+}
+
+void failNthCall(int n, HRESULT result)
+{
+    const ScopedLock lock(g_lock);
+    g_calls.anyCallFault = Fault{.result = result, .after = n - 1, .times = 1};
+    g_calls.lastFailed.clear();
+}
+
+std::string failedCall()
+{
+    const ScopedLock lock(g_lock);
+    return g_calls.lastFailed;
+}
+
+void stopFailingCalls()
+{
+    const ScopedLock lock(g_lock);
+    g_calls.anyCallFault.reset();
+    for (auto& [name, call] : g_calls.byName)
+        call.fault.reset();
+}
+
+void onCall(std::string_view call, std::function<void()> action)
+{
+    const ScopedLock lock(g_lock);
+    g_calls[call].action = std::move(action);
+}
+
+int callCount(std::string_view call)
+{
+    const ScopedLock lock(g_lock);
+    return g_calls[call].count;
+}
+
+void recordCalls()
+{
+    const ScopedLock lock(g_lock);
+    g_calls.record.emplace();
+    for (auto& [name, call] : g_calls.byName)
+        call.count = 0;
+}
+
+std::vector<std::string> recordedCalls(const std::vector<std::string>& of)
+{
+    const ScopedLock lock(g_lock);
+    auto calls = g_calls.record.value_or(std::vector<std::string>());
+    if (!of.empty())
+        std::erase_if(calls, [&](const std::string& call) { return std::ranges::find(of, call) == of.end(); });
+    return calls;
+}
+
+void resetCalls()
+{
+    const ScopedLock lock(g_lock);
+    g_calls = {};
+}
+
+} // namespace standin

@@ -1,0 +1,1 @@
+// The module loads this library beside ovs.dll and calls nothing in it.
