@@ -3,6 +3,7 @@
 #include "sdk/explorer/Item.h"
 #include "standins/model/Calls.h"
 #include "standins/model/Store.h"
+#include "standins/vlsysapi/SystemApi.h"
 #include "support/com/TaskMemory.h"
 
 namespace standin {
@@ -63,14 +64,21 @@ public:
     STDMETHODIMP UpdateCommand(OvkCmdUI*) noexcept override { return S_FALSE; }
 
 protected:
-    HRESULT queryParts(REFIID, void**) noexcept { return E_NOINTERFACE; }
+    HRESULT queryParts(REFIID iid, void** result) noexcept
+    {
+        const auto locked = model();
+        const Object* object = locked->findObject(m_id);
+        if (iid != iidOf<IovSysPropertyBag4> || !object || object->properties.empty())
+            return E_NOINTERFACE;
+        return handOut(openPropertyBag(m_id), result);
+    }
 
 private:
     const GUID m_id;
     const Open m_open{"plain item"};
 };
 
-/// A system's folder also lists that system's software.
+/// A system's folder also lists that system's software, and answers for its framework.
 class SystemFolder : public PlainItem, public IovEnumSoftwareComponents, public IovSystemFrameworkSource {
 public:
     static auto GetInterfaceMap()
@@ -96,6 +104,12 @@ public:
     STDMETHODIMP Reset() noexcept override
     {
         return serve("IovEnumSoftwareComponents::Reset", [&] { m_position = 0; });
+    }
+
+protected:
+    HRESULT queryParts(REFIID iid, void** result) noexcept
+    {
+        return iid == iidOf<IovSysFramework> ? handOut(openFramework(m_machine), result) : E_NOINTERFACE;
     }
 
 private:
