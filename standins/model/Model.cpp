@@ -132,6 +132,8 @@ void resetModel()
         for (RemoteAdvise& advise : system.remoteObservers)
             static_cast<void>(advise.observer.detach());
     }
+    for (const auto locked = model(); FrameworkAdvise & advise : locked->frameworkObservers)
+        static_cast<void>(advise.observer.detach());
     {
         const ScopedLock lock(g_lock);
         g_model = {};

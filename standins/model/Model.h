@@ -99,6 +99,11 @@ struct RemoteAdvise {
     std::unique_ptr<Open> open = std::make_unique<Open>("remote observer");
 };
 
+struct FrameworkAdvise {
+    CvlComPtr<IovRemoteFrameworkObserver> observer;
+    std::unique_ptr<Open> open = std::make_unique<Open>("remote framework observer");
+};
+
 class Transaction;
 using Write = std::function<void(Transaction&)>;
 
@@ -147,6 +152,7 @@ struct STANDIN_API Model {
     std::unordered_map<GUID, Object, GuidHash> objects;
     std::map<std::wstring, System> systems;
     std::unordered_map<std::uint32_t, Handle> handles;
+    std::vector<FrameworkAdvise> frameworkObservers;
     /// Hears of every transaction after the store's observers have. The host sets it.
     std::function<void(const Changes&)> listener;
 

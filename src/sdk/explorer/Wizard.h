@@ -4,9 +4,15 @@
 
 #include "sdk/explorer/Moniker.h"
 
-// The categories of the two device folders.
+// The categories of the explorer's folders.
 inline constexpr GUID kCategoryDevice = "{76EBE674-97A2-4B83-98CB-387D1B9E7C56}"_guid;
 inline constexpr GUID kCategoryRemoteDevice = "{173E5372-CE57-4352-95AE-E257A3602D0D}"_guid;
+inline constexpr GUID kCategoryData = "{2914C7E3-7E51-4857-8CC0-A6064B406F76}"_guid;
+inline constexpr GUID kCategoryScale = "{2CFE91F2-EF48-4DF5-AE8F-E02980C1CFE3}"_guid;
+inline constexpr GUID kCategoryIVIInstrument = "{B5DBFF19-0C7F-43D3-BF59-E999FA12A94C}"_guid;
+inline constexpr GUID kCategoryHistoricalData = "{DB0B6DC6-4B48-4DA2-9E8A-845585DE4BBE}"_guid;
+inline constexpr GUID kCategoryRemoteSystem = "{8524F712-EF06-44CC-84CD-D7176E5EC872}"_guid;
+inline constexpr GUID kCategoryPalvoxTask = "{0BECF518-F440-4C18-9306-307C9DC28DD5}"_guid;
 
 /// One entry of the explorer's create-new list. The receiver frees the name and the task-memory array.
 struct OvkCreateNewRecord {
