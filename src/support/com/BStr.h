@@ -2,6 +2,7 @@
 
 #include "support/Holders.h"
 #include "support/Text.h"
+#include "support/vl/tolk/String.h"
 #include "support/vl/tolk/osdep/BSTR.h"
 
 #include <new>
@@ -14,6 +15,7 @@ public:
     /// With `attach` the holder takes `text`, which must be a BSTR, over; otherwise it copies it. Null stays null.
     explicit CvlBStr(const wchar_t* text, bool attach = false) : m_text(attach ? const_cast<BSTR>(text) : copy(text)) {}
     explicit CvlBStr(const std::wstring& text) : CvlBStr(text.c_str()) {}
+    explicit CvlBStr(const vl::tolk::WString& text) : CvlBStr(text.CStr()) {}
     CvlBStr(const CvlBStr& other) : CvlBStr(other.get()) {}
     CvlBStr(CvlBStr&&) noexcept = default;
 
@@ -32,6 +34,11 @@ public:
     /// The text up to its first terminator; empty for null.
     std::wstring_view view() const noexcept { return orEmpty(get()); }
     std::wstring str() const { return std::wstring(view()); }
+
+    vl::tolk::WString ToWString() const { return vl::tolk::WString(view()); }
+    operator vl::tolk::WString() const { return ToWString(); }
+    /// The text in the process's ANSI code page.
+    vl::tolk::String ToString() const { return vl::tolk::String(get()); }
 
     void Empty() noexcept { m_text.reset(); }
     [[nodiscard]] BSTR Detach() noexcept { return m_text.release(); }
