@@ -92,6 +92,16 @@ HRESULT handOutValue(const std::type_identity_t<T>& value, T* result) noexcept
     return S_OK;
 }
 
+/// Sets every out-parameter to zero and gives `answer`, or E_POINTER when one of them is null.
+template <class... T>
+HRESULT clearOutputs(HRESULT answer, T*... results) noexcept
+{
+    if ((!results || ...))
+        return E_POINTER;
+    ((*results = T{}), ...);
+    return answer;
+}
+
 /// An array with a reference on each object. An empty list gives an array of no elements.
 template <class T, class Interface>
 HRESULT handOut(const std::vector<CvlComPtr<T>>& objects, Interface*** array, ULONG* count) noexcept
