@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sdk/SystemApi.h"
+#include "support/Component.h"
 #include "support/com/ComPtr.h"
 #include "support/tessik/JsonWriter.h"
 
@@ -14,7 +15,7 @@ namespace sysapicpp {
 struct SourceLocation {
     const char* file;
     std::int32_t line;
-    const char* component = "vltkfuiu"; ///< may be null
+    const char* component = kStatusComponent; ///< may be null
 };
 
 /// A failed call of the system-configuration API.
@@ -55,6 +56,7 @@ public:
     using Bags = std::vector<CvlComPtr<IovSysPropertyBag>>;
 
     ImportException(HRESULT result, const SourceLocation& location, Bags rejectedBags)
+        // NOLINTNEXTLINE(bugprone-throw-keyword-missing): it takes the base for a temporary
         : HResultException(result, location), m_rejectedBags(std::move(rejectedBags))
     {}
 

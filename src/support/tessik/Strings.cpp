@@ -1,6 +1,7 @@
 #include "support/tessik/Strings.h"
 
 #include "sdk/Platform.h"
+#include "support/Component.h"
 
 #include <algorithm>
 #include <climits>
@@ -13,7 +14,7 @@ namespace {
 
 void fail(StatusRecord& record, std::int32_t code, std::uint32_t line = __builtin_LINE()) noexcept
 {
-    setStatus(record, code, "vltkfuiu", __FILE__, line);
+    setStatus(record, code, kStatusComponent, __FILE__, line);
 }
 
 } // namespace

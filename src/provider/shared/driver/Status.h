@@ -4,6 +4,7 @@
 
 #include "sdk/driver/Status.h"
 #include "sdk/driver/TelvoInterfaces.h"
+#include "support/Component.h"
 
 #include <source_location>
 
@@ -14,8 +15,6 @@ inline constexpr std::int32_t kStatusNoSession = -50256;
 inline constexpr std::int32_t kStatusOutOfMemory = -50352;
 inline constexpr std::int32_t kStatusStoreUnavailable = -50401;
 inline constexpr std::int32_t kStatusPanelFailed = -223801;
-
-inline constexpr char kStatusComponent[] = "vltkfuiu";
 
 /// Where a code was set, as the driver's error report shows it.
 struct StatusOrigin {

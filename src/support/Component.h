@@ -1,0 +1,4 @@
+#pragma once
+
+/// The name under which this module signs a status or an exception.
+inline constexpr char kStatusComponent[] = "vltkfuiu";
