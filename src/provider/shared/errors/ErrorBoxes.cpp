@@ -1,22 +1,22 @@
 #include "provider/shared/errors/ErrorBoxes.h"
 
+#include "framework/provider/Resources.h"
 #include "provider/shared/errors/StatusTexts.h"
 #include "provider/shared/host/HostServices.h"
-#include "provider/shared/host/ResourceTexts.h"
 #include "resources/ResourceIds.h"
 
 namespace {
 
 void showError(int textId, const std::wstring& message)
 {
-    showMessageBox(loadText(textId) + L'\n' + message, loadText(IDS_ERROR), MB_ICONERROR);
+    showMessageBox(LoadProviderString(textId) + L'\n' + message, LoadProviderString(IDS_ERROR), MB_ICONERROR);
 }
 
 } // namespace
 
 void tTKFuiProviderUtils::showErrorBox(int textId, int sourceId, const tStatus2& status)
 {
-    showError(textId, getErrorMessage(loadText(sourceId), status));
+    showError(textId, getErrorMessage(LoadProviderString(sourceId), status));
 }
 
 void tTKFuiProviderUtils::showReserveErrorBox(int /*sourceId*/, const std::wstring& message)

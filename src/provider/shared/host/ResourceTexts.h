@@ -1,13 +1,10 @@
 #pragma once
 
-// Texts of the module's string table, in the language of the user interface.
+// Texts of the module's string table that take an argument.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-/// Empty for an id that the table lacks.
-std::wstring loadText(int id);
 
 /// The text with `argument`, which may be of any length, in place of its %s.
 std::wstring formatResourceText(int id, std::wstring_view argument);

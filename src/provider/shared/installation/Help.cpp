@@ -1,10 +1,10 @@
 #include "provider/shared/installation/Help.h"
 
+#include "framework/provider/Resources.h"
 #include "provider/shared/Cut.h"
 #include "provider/shared/driver/ClassAttributes.h"
 #include "provider/shared/driver/Status.h"
 #include "provider/shared/host/HostServices.h"
-#include "provider/shared/host/ResourceTexts.h"
 #include "provider/shared/installation/Directories.h"
 #include "provider/shared/installation/Language.h"
 #include "resources/ResourceIds.h"
@@ -104,7 +104,7 @@ std::wstring getSDCHelpURL(const std::wstring& target, const GUID& deviceClass, 
 void openHelpFile(std::wstring_view topic)
 {
     if (!HtmlHelpA(nullptr, narrow(topic).c_str(), HH_DISPLAY_TOPIC, 0))
-        showMessageBox(loadText(IDS_HELP_LAUNCH_FAILED), L"", MB_ICONERROR);
+        showMessageBox(LoadProviderString(IDS_HELP_LAUNCH_FAILED), L"", MB_ICONERROR);
 }
 
 } // namespace nProviderUtils
