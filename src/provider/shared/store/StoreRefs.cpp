@@ -1,10 +1,9 @@
 #include "provider/shared/store/StoreRefs.h"
 
+#include "framework/item/StoreObjects.h"
 #include "provider/shared/driver/Status.h"
 #include "support/Holders.h"
 #include "support/Text.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -14,13 +13,18 @@ void setBareCode(tStatus2& status, std::int32_t code) noexcept
         *status.codeWord() = code;
 }
 
+bool mayCall(tStatus2& status, const IUnknown* object) noexcept
+{
+    if (!object)
+        setBareCode(status, kStatusMissingObject);
+    return !status.isError();
+}
+
 /// Runs an operation of the store by the rules that all holders follow.
 template <class Interface, class Operation, class... Arguments>
 void callStore(tStatus2& status, Interface* object, Operation operation, Arguments... arguments) noexcept
 {
-    if (!object)
-        setBareCode(status, kStatusMissingObject);
-    else if (!status.isError())
+    if (mayCall(status, object))
         setStoreResult(status, (object->*operation)(arguments...));
 }
 
@@ -71,27 +75,15 @@ std::uint32_t tOvsObjectRef::getU32Attribute(DWORD attribute, tStatus2& status) 
 
 std::vector<CvlComPtr<IovsObject>> tOvsObjectRef::getReferenceArray(DWORD attribute, tStatus2& status) const noexcept
 {
-    std::vector<CvlComPtr<IovsObject>> objects;
-    ULONG count = 0;
-    callStore(status, get(), &IovsObject::GetReferenceArray, attribute, 0, nullptr, &count);
-    if (status.isError() || count == 0)
-        return objects;
-
-    // All the room is made first, so that nothing can fail while the references have no owner.
-    std::vector<IovsObject*> references;
-    const HRESULT room = guarded([&] {
-        references.resize(count);
-        objects.reserve(count);
-    });
-    if (FAILED(room))
+    try {
+        if (mayCall(status, get()))
+            return readReferenceArray(get(), attribute);
+    } catch (const CovsException& failure) {
+        setStoreResult(status, failure.result());
+    } catch (const std::exception&) {
         setBareCode(status, kStatusOutOfMemory);
-
-    callStore(status, get(), &IovsObject::GetReferenceArray, attribute, ULONG{count}, references.data(), &count);
-    if (!status.isError()) {
-        for (std::size_t i = 0; i < std::min<std::size_t>(count, references.size()); ++i)
-            objects.push_back(CvlComPtr<IovsObject>::attach(references[i]));
     }
-    return objects;
+    return {};
 }
 
 CvlComPtr<IovsObject> tOvsStorageRef::getObject(GUID id, tStatus2& status) const noexcept
