@@ -1,0 +1,224 @@
+#include "provider/shared/driver/ClassAttributes.h"
+#include "provider/shared/driver/ItemAdders.h"
+#include "provider/shared/driver/Report.h"
+#include "provider/shared/driver/Sessions.h"
+#include "standins/host/ReportWriter.h"
+#include "tests/fixture/StandInTest.h"
+
+using namespace standin;
+using namespace testing;
+
+namespace {
+
+using Statuses = StandInTest;
+
+TEST_F(Statuses, CarryTheComponentAndThePlaceOfTheCaller)
+{
+    tStatus2 status;
+    setStatus(status, 5);
+    EXPECT_EQ(status.origin()->getLine(), __LINE__ - 1u);
+    EXPECT_THAT(status.origin()->getFile(), EndsWith("/DriverTest.cpp"));
+    EXPECT_STREQ(status.origin()->getComponent(), "vltkfuiu");
+
+    setStatus(status, -1, StatusOrigin("Unit", 42));
+    setStatus(status, -2);
+    EXPECT_EQ(status.code(), -1);
+    EXPECT_STREQ(status.origin()->getFile(), "Unit");
+    EXPECT_EQ(status.origin()->getLine(), 42u);
+}
+
+using ItemAdders = StandInTest;
+
+TEST_F(ItemAdders, KeepEveryItemOrTheLastUntilAnError)
+{
+    std::vector<std::wstring> texts;
+    tWCharArrayItemAdder all(texts);
+    tWCharItemAdder last;
+    tStatus2 status;
+    for (const wchar_t* item : std::initializer_list<const wchar_t*>{L"one", nullptr, L"three"}) {
+        all.add(item, status);
+        last.add(item, status);
+    }
+    setStatus(status, -7);
+    all.add(L"late", status);
+    last.add(L"late", status);
+
+    EXPECT_THAT(texts, ElementsAre(L"one", L"", L"three"));
+    EXPECT_EQ(last.text(), L"three");
+    EXPECT_EQ(status.code(), -7);
+}
+
+TEST_F(ItemAdders, TurnLackOfMemoryIntoAStatus)
+{
+    class : public tItemAdderBase<int> {
+        void store(int) override { throw std::bad_alloc(); }
+    } full;
+    tStatus2 status;
+    full.add(1, status);
+    ASSERT_EQ(status.code(), -50352);
+    EXPECT_STREQ(status.origin()->getFile(), "DaqItemAdder");
+}
+
+using DriverHolders = StandInTest;
+
+TEST_F(DriverHolders, CloseWhatTheyHoldAlsoAfterAnError)
+{
+    tStatus2 status;
+    {
+        const UniqueDriverSession session(nVLDPAI100::getSession(L"", status));
+        const UniqueConfigUISession uiSession(nVLDPAI100::getConfigUISession(L"", 0, status));
+        const UniqueConfigHandle config(pvInitializeSessionWithURL("", status.codeWord()));
+        UniqueSyncSession sync;
+        nVLDPAI100::openZELQSyncSession(L"localhost", sync.put(), status);
+        {
+            const tStorageReadGuard read(session.get(), status);
+        }
+        const tStorageWriteGuard write(session.get(), status);
+        ASSERT_EQ(status.code(), 0);
+
+        setStatus(status, -1);
+        const tStorageReadGuard neverBegun(session.get(), status);
+        EXPECT_EQ(neverBegun.reader(), nullptr);
+    }
+    for (const char* call : {"endReadOperation", "endWriteOperation", "closeZELQSyncSession", "pvFinalize",
+                             "releaseConfigUISession", "releaseSession"})
+        EXPECT_EQ(callCount(call), 1) << call;
+}
+
+class ClassAttributeQuery : public StandInTest {
+protected:
+    HRESULT ask(tAttributeID attribute)
+    {
+        const HRESULT result = nTelvoSDCAttrib::getSDCClassAttributeBool(L"", &value, &caller, deviceClass, attribute);
+        description = CvlBStr(std::exchange(caller.description, nullptr), true);
+        report = CvlBStr(std::exchange(caller.report, nullptr), true);
+        return result;
+    }
+
+    const GUID deviceClass = addClass(kClassDevice, L"Probe", {{100, ULONG{4}}});
+    BOOL value = 77;
+    tTelvoCallerStatus caller;
+    CvlBStr description;
+    CvlBStr report;
+};
+
+TEST_F(ClassAttributeQuery, GivesExactlyTrueOrFalseAndLeavesTheRecordAlone)
+{
+    EXPECT_EQ(ask(100), S_OK);
+    EXPECT_EQ(value, 1);
+    EXPECT_EQ(ask(101), S_OK);
+    EXPECT_EQ(value, 0);
+    EXPECT_FALSE(description);
+
+    EXPECT_EQ(nTelvoSDCAttrib::getSDCClassAttributeBool(L"", nullptr, &caller, deviceClass, 100), E_POINTER);
+    EXPECT_EQ(nTelvoSDCAttrib::getSDCClassAttributeBool(L"", &value, nullptr, deviceClass, 100), E_POINTER);
+}
+
+TEST_F(ClassAttributeQuery, WritesTheDriversErrorBack)
+{
+    failCall("getSDCClassAttributeBool", {.result = -200});
+    EXPECT_EQ(ask(100), S_OK);
+    EXPECT_EQ(caller.code, -200);
+    EXPECT_EQ(description.str(), L"Status -200");
+    EXPECT_THAT(report.str(), StartsWith(L"Code -200"));
+}
+
+TEST_F(ClassAttributeQuery, StopsForTheCallersErrorButNotForItsWarning)
+{
+    caller.code = -3;
+    EXPECT_EQ(ask(100), S_OK);
+    EXPECT_EQ(value, 77);
+    EXPECT_FALSE(description);
+
+    caller.code = 3;
+    EXPECT_EQ(ask(100), S_OK);
+    EXPECT_EQ(value, 1);
+    EXPECT_THAT(report.str(), StartsWith(L"Code 3 from vltkfuiu"));
+}
+
+class SupportReport : public StandInTest {
+protected:
+    SupportReport()
+    {
+        addDependency(task, addChannel(L"Global"));
+        const GUID local = model()->driverObject(addChannel(L"Local")).id;
+        model()->object(local).driver.report = {{L"Range", L"<5 V", 1}, {L"Scale", L"Linear", 6112}};
+        model()->driverObject(task).driver.children = {local};
+        model()->driverObject(task).driver.report = {{L"Rate", L"10", 2}, {L"Device", L"Dev1", 4488}};
+    }
+
+    std::wstring reportOf(const GUID& object, tStorageClass storageClass)
+    {
+        const auto writer = ReportWriter::create();
+        status.clear();
+        tTKFuiProviderUtils::writeObjectReport(L"", object, storageClass, *writer, status);
+        return writer->html();
+    }
+
+    const GUID task = addTask(L"Sweep");
+    tStatus2 status;
+};
+
+TEST_F(SupportReport, ListsATasksPropertiesAndThenItsChannels)
+{
+    EXPECT_EQ(reportOf(task, 14796), LR"html(<a name="_telvo_Sweep"></a>
+<h3>VL-Telvo Task</h3>
+<table data-columns="2" width="100%">
+<tr><th width="38%">Property</th><th colspan="2" width="62%">Value</th></tr>
+<tr><td width="38%">Rate</td><td colspan="2" width="62%">10</td></tr>
+<tr><td width="38%">Device</td><td width="62%"><a href="#_telvo_Dev1">Dev1</a></td></tr>
+<tr><th width="38%">Channel</th><th width="38%">Property</th><th width="24%">Value</th></tr>
+<tr><td width="38%"><a href="#_telvo_Global">Global</a></td><th colspan="2" width="62%"> (VL-Telvo Global Channel)<br></th></tr>
+<tr><td colspan="3" width="100%">Local</td></tr>
+<tr><td class="style0" width="38%"></td><td width="38%">Range</td><td width="24%">&lt;5 V</td></tr>
+<tr><td class="style0" width="38%"></td><td width="38%">Scale</td><td width="24%"><a href="#_telvo_Linear">Linear</a></td></tr>
+</table>
+)html");
+}
+
+TEST_F(SupportReport, HeadsAnObjectByItsStorageClass)
+{
+    const GUID bare = addScale(L"Bare");
+    const std::pair<tStorageClass, std::wstring> cases[] = {
+        {14795, L"VL-Telvo Global Channel"}, {14797, L"VL-Telvo Scale"}, {15868, L"RelayonCard"}, {14804, L""}};
+    for (const auto& [storageClass, heading] : cases) {
+        const std::wstring html = reportOf(bare, storageClass);
+        EXPECT_THAT(html, HasSubstr(L"<h3>" + heading + L"</h3>"));
+        EXPECT_THAT(html, EndsWith(L"width=\"62%\">Value</th></tr>\n</table>\n"));
+    }
+}
+
+TEST_F(SupportReport, WritesNothingThatTheDriverFailsToGive)
+{
+    EXPECT_EQ(reportOf(newId(), 14796), L"");
+    EXPECT_TRUE(status.isError());
+
+    failCall("tReportSpec::getChild");
+    EXPECT_THAT(reportOf(task, 14796), EndsWith(L"width=\"24%\">Value</th></tr>\n</table>\n"));
+    failCall("tReportSpec::getRoot");
+    EXPECT_EQ(reportOf(task, 14796), L"");
+}
+
+TEST_F(SupportReport, EndsAtTheFirstTableRowOrCellThatIsMissing)
+{
+    const std::pair<const char*, int> requests[] = {
+        {"IovReportWriter::CreateTable", 1}, {"IovReportTable::AddRow", 8}, {"IovReportRow::AddCellObject", 3}};
+    for (const auto& [call, total] : requests) {
+        for (int granted = 0; granted < total; ++granted) {
+            recordCalls();
+            failCall(call, {.after = granted, .times = 1});
+            reportOf(task, 14796);
+            EXPECT_EQ(callCount(call), granted + 1) << call;
+            EXPECT_EQ(recordedCalls().back(), call) << granted;
+        }
+    }
+}
+
+TEST_F(SupportReport, GoesOnAfterATextThatCouldNotBeWritten)
+{
+    failCall("IovReportWriter::WriteHeading");
+    failCall("IovReportRow::AddCell", {.times = 1});
+    EXPECT_THAT(reportOf(task, 14796), HasSubstr(L"#_telvo_Linear"));
+}
+
+} // namespace

@@ -1,0 +1,274 @@
+#include "framework/provider/Provider.h"
+#include "framework/provider/Resources.h"
+#include "provider/shared/driver/Status.h"
+#include "provider/shared/errors/StatusTexts.h"
+#include "provider/shared/installation/Directories.h"
+#include "provider/shared/installation/Help.h"
+#include "provider/shared/installation/Language.h"
+#include "provider/shared/installation/PanelFiles.h"
+#include "tests/fixture/StandInTest.h"
+
+#include <filesystem>
+#include <fstream>
+
+using namespace nProviderUtils;
+using namespace standin;
+using namespace testing;
+using namespace tTKFuiProviderUtils;
+
+namespace {
+
+LCID userLocale = 0x0409;
+
+LCID WINAPI getUserLocale()
+{
+    return userLocale;
+}
+
+} // namespace
+
+// A process cannot change its user's locale, so in this program the import itself leads here.
+LCID(WINAPI* importedGetUserDefaultLCID)() asm("__imp__GetUserDefaultLCID@0") = getUserLocale;
+
+namespace {
+
+constexpr wchar_t kHtmlHelpKey[] = LR"(Software\Microsoft\Windows\HTML Help)";
+
+/// A driver installation in an empty folder.
+class InstalledFiles : public StandInTest {
+protected:
+    InstalledFiles()
+    {
+        registry.setText(kLegacyDriverKey, L"HWConfigPath", widen(root + "config"));
+        registry.setText(kDriverKey, L"Path", widen(root + "driver\\"));
+        registry.setText(kInstallerKey, L"VLSHAREDDIR", widen(root + "shared"));
+    }
+
+    ~InstalledFiles() override { std::filesystem::remove_all(root); }
+
+    void install(const std::string& file, const std::string& content = {})
+    {
+        std::filesystem::create_directories(std::filesystem::path(root + file).parent_path());
+        std::ofstream(root + file) << content;
+    }
+
+    void chooseLanguage(LCID locale)
+    {
+        userLocale = locale;
+        CovProvider::s_hResources = GetModuleHandleW(nullptr);
+        initLanguage(status);
+    }
+
+    const std::string root = "C:\\telvo-test-" + std::to_string(GetCurrentProcessId()) + '\\';
+    tStatus2 status;
+};
+
+TEST_F(InstalledFiles, FoldersAreSelectedExactlyAndEndInOneBackslash)
+{
+    EXPECT_EQ(getInstallDirectory(""), root + "config\\");
+    EXPECT_EQ(getInstallDirectory("Shared"), root + "config\\");
+    EXPECT_EQ(getInstallDirectory("shared"), root + "shared\\");
+    EXPECT_EQ(getInstallDirectory("daq"), root + "driver\\");
+    EXPECT_EQ(getHWConfigParentDirectory() + '\\', root);
+}
+
+TEST_F(InstalledFiles, AFolderThatIsMissingOrTooLongIsEmpty)
+{
+    registry.setText(kDriverKey, L"Path", std::wstring(4095, L'x'));
+    EXPECT_EQ(getInstallDirectory("daq").size(), 4096u);
+    registry.setText(kDriverKey, L"Path", std::wstring(5000, L'x'));
+    EXPECT_EQ(getInstallDirectory("daq"), "");
+
+    registry.removeKey(kLegacyDriverKey);
+    EXPECT_EQ(getInstallDirectory(""), "");
+    EXPECT_EQ(getHWConfigParentDirectory(), "");
+    EXPECT_EQ(getLegacyDriverHelpFile(), L"Docs\\daqhelp.chm");
+}
+
+TEST_F(InstalledFiles, APanelSpecificationLeadsToItsPath)
+{
+    EXPECT_THAT(parseProgramSpec("a~~b~~lib::p"), FieldsAre("a~~b", "lib", "p"));
+    EXPECT_THAT(parseProgramSpec("x.pvb::y::p.gxt"), FieldsAre("", "x.pvb::y", "p.gxt"));
+
+    EXPECT_EQ(getProgramPath("p.gxt"), root + R"(config\main.pvb\p.gxt)");
+    EXPECT_EQ(getProgramPath(R"(lib\x.pvb::p.gxt)"), root + R"(lib\x.pvb\p.gxt)");
+    EXPECT_EQ(getProgramPath("daq~~x.pvb::p.gxt"), root + R"(driver\x.pvb\p.gxt)");
+    EXPECT_EQ(getProgramPath("shared~~p.gxt"), root + R"(shared\main.pvb\p.gxt)");
+}
+
+TEST_F(InstalledFiles, AProgramExistsAsAFileOrThroughItsLibrary)
+{
+    install("config\\main.pvb");
+    install("loose\\p.gxt");
+    install("plain");
+    EXPECT_TRUE(programExists("any.gxt"));
+    EXPECT_TRUE(programExists("loose::p.gxt"));
+    EXPECT_FALSE(programExists("plain::p.gxt"));
+    EXPECT_FALSE(programExists("other.pvb::p.gxt"));
+}
+
+TEST_F(InstalledFiles, TheVersionComesFromTheIniBesideTheLibrary)
+{
+    install("config\\main.ini", "[PlotvaneVersion]\nversion=8a0\n");
+    install("x.ini", "[PlotvaneVersion]\n");
+    install("daqConfig.pvb\\main.ini", "[PlotvaneVersion]\nversion=900 " + std::string(500, 'z') + "\n");
+    EXPECT_EQ(getProgramVersion(getProgramPath("p.gxt"), status), 0x8A0u);
+    EXPECT_EQ(getProgramVersion(getProgramPath("x.pvb::p.gxt"), status), 0x700u);
+    EXPECT_EQ(getConfigLibraryVersion(status), 0x900u);
+    EXPECT_EQ(status.code(), 0);
+
+    EXPECT_EQ(getProgramVersion(getProgramPath("y.pvb::p.gxt"), status), 0u);
+    EXPECT_EQ(status.code(), -50204);
+}
+
+TEST_F(InstalledFiles, TheTitleComesFromTheIniOfTheLibrarysFolder)
+{
+    install(R"(config\localized\telvocfg_ENG.ini)", "[GX titles]\np.gxt=Main\nlong.gxt=" + std::string(2000, 't'));
+    install(R"(driver\sub\localized\RelayonDynamicStrings_ENG.ini)", "[GX titles]\np.gxt=Relays\n");
+    EXPECT_EQ(getProgramTitle("p.gxt"), L"Main");
+    EXPECT_EQ(getProgramTitleA(LR"(daq~~sub\x.pvb::p.gxt)"), L"Relays");
+    EXPECT_EQ(getProgramTitle("long.gxt"), std::wstring(999, L't'));
+    EXPECT_EQ(getProgramTitle("other.gxt"), L"");
+    EXPECT_EQ(getProgramTitle("shared~~p.gxt"), L"");
+}
+
+TEST_F(InstalledFiles, PanelNamesAreTakenApart)
+{
+    EXPECT_THAT(splitList("|a||b c|d"), ElementsAre("a", "b c", "d"));
+    EXPECT_THAT(splitList(""), IsEmpty());
+
+    const std::pair<const wchar_t*, int> kinds[] = {{L"a.b.gxt", 0}, {L"a.xap", 1},   {L"a.wpf", 2},
+                                                    {L"a.GXT", 3},   {L"a.gxt.b", 3}, {L"gxt", 3}};
+    for (const auto& [name, kind] : kinds)
+        EXPECT_EQ(static_cast<int>(getPanelFileKind(name)), kind) << name;
+
+    EXPECT_EQ(guidFromFileName(L"f302768f-260e-3855-1f72-e70e07dfbdbd.wpf"),
+              "{F302768F-260E-3855-1F72-E70E07DFBDBD}"_guid);
+    EXPECT_EQ(guidFromFileName(L"view.wpf"), GUID{});
+}
+
+TEST_F(InstalledFiles, TheSecondByteOfAJapaneseCharacterIsNoSeparator)
+{
+    const ScopeExit restore([locale = GetThreadLocale()] { SetThreadLocale(locale); });
+    SetThreadLocale(0x0411);
+    // These two characters end in the bytes of "|" and "\".
+    EXPECT_THAT(splitList("\x83\x7C.gxt|b"), ElementsAre("\x83\x7C.gxt", "b"));
+    std::string library;
+    EXPECT_TRUE(getLibraryPath("x.pvb\\\x95\x5C.gxt", library));
+    EXPECT_EQ(library, "x.pvb");
+}
+
+TEST_F(InstalledFiles, ADeviceClassNamesItsHelpTopic)
+{
+    install("devices.chm");
+    const std::wstring folder = widen(root.substr(0, root.size() - 1));
+    registry.setText(kHtmlHelpKey, L"devices.chm", folder);
+    registry.setText(kHtmlHelpKey, L"gone.chm", folder);
+    const std::wstring moduleHelp = installationFolder() + LR"(Orvikan\Help\OVKTelvoProvider.chm)";
+
+    const struct {
+        std::wstring reference, page, topic;
+    } cases[] = {
+        {L"devices::intro", L"page.html", folder + L"\\devices.chm::/intro"},
+        {L"devices::/intro", L"", folder + L"\\devices.chm::/intro"},
+        {L"devices", L"page.html", moduleHelp + L"::/page.html"},
+        {L"gone::intro", L"page.html", moduleHelp + L"::/page.html"},
+        {L"unregistered::intro", L"", moduleHelp + L"::/default.html"},
+    };
+    for (const auto& [reference, page, topic] : cases) {
+        const GUID deviceClass = addClass(kClassDevice, L"Probe", {{12303, reference}, {12189, page}});
+        EXPECT_EQ(getSDCHelpURL(L"", deviceClass, L"default.html"), topic) << reference;
+    }
+
+    const GUID deviceClass = addClass(kClassDevice, L"Probe", {{12189, std::wstring(L"page.html")}});
+    failCall("getSDCClassAttributeString", {.times = 1});
+    EXPECT_EQ(getSDCHelpURL(L"", deviceClass, L"default.html"), moduleHelp + L"::/page.html");
+}
+
+TEST_F(InstalledFiles, OtherComponentsAskForATopicsPath)
+{
+    install("help\\a.chm");
+    registry.setText(kHtmlHelpKey, L"a.chm", widen(root + "help"));
+    tTelvoCallerStatus caller{.code = 1};
+    CvlBStr path;
+    EXPECT_EQ(nTelvoHelpUtils::getHelpTopicPath(L"a.chm::/t", path.put(), &caller), S_OK);
+    EXPECT_EQ(path.str(), widen(root) + L"help\\a.chm::/t");
+    EXPECT_EQ(nTelvoHelpUtils::getHelpTopicPath(nullptr, path.put(), &caller), S_OK);
+    EXPECT_EQ(path, CvlBStr(L""));
+
+    caller.code = -1;
+    EXPECT_EQ(nTelvoHelpUtils::getHelpTopicPath(L"a.chm::/t", path.put(), &caller), S_OK);
+    EXPECT_FALSE(path);
+    EXPECT_EQ(nTelvoHelpUtils::getHelpTopicPath(L"a.chm::/t", nullptr, &caller), E_POINTER);
+    EXPECT_EQ(nTelvoHelpUtils::getHelpTopicPath(L"a.chm::/t", path.put(), nullptr), E_POINTER);
+}
+
+TEST(Languages, FollowThePrimaryLanguageExceptForChinese)
+{
+    const std::pair<LCID, int> cases[] = {{0x0409, 0}, {0x0C0C, 1}, {0x0C07, 2}, {0x10407, 2},
+                                          {0x0411, 3}, {0x0412, 4}, {0x0804, 5}, {0x20804, 5},
+                                          {0x0404, 0}, {0x1004, 0}, {0x040A, 0}};
+    for (const auto& [locale, index] : cases)
+        EXPECT_EQ(languageOfLocale(locale).index, index) << locale;
+}
+
+using LanguageChoiceIsolated = InstalledFiles;
+
+TEST_F(LanguageChoiceIsolated, IsMadeOnce)
+{
+    EXPECT_EQ(getLanguageName() + getLanguageCode(), L"");
+    chooseLanguage(0x0409);
+    chooseLanguage(0x0407);
+    EXPECT_EQ(getLanguageName(), L"english");
+    EXPECT_EQ(getStringPackName(), "nVLLESR100::tPVEnglishStringPack");
+    EXPECT_EQ(LoadProviderString(75), L"Error");
+}
+
+TEST_F(LanguageChoiceIsolated, ReachesTextsTitlesAndHelp)
+{
+    install(R"(config\localized\telvocfg_DEU.ini)", "[GX titles]\np.gxt=Titel\n");
+    for (const char* file : {"a.chm", "adeu.chm", "b.chm"})
+        install(file);
+    const std::string explorer = narrow(installationFolder()) + "Orvikan\\";
+
+    chooseLanguage(0x0C07);
+    EXPECT_EQ(LoadProviderString(75), L"Fehler");
+    EXPECT_EQ(getProgramTitle("p.gxt"), L"Titel");
+    EXPECT_EQ(getProviderHelpFile(status), explorer + R"(Help\OVKTelvoProviderDeu.chm)");
+    EXPECT_EQ(getAssistantHelpFile(status), explorer + R"(Assistants\Trelloq\help\taskconfig_deu.chm)");
+    EXPECT_EQ(resolveHelpTopic(widen(root + "a.chm::/t")), widen(root + "adeu.chm::/t"));
+    EXPECT_EQ(resolveHelpTopic(widen(root + "b.chm::/t")), widen(root + "b.chm::/t"));
+    EXPECT_EQ(resolveHelpTopic(widen(root + "c.chm::/t")), L"");
+    EXPECT_THAT(getStatusTexts(status), FieldsAre(L"Zustand 0", L"Code 0 (nVLLESR100::tPVGermanStringPack)"));
+}
+
+TEST_F(LanguageChoiceIsolated, IsRepeatedWhileItsModuleIsMissing)
+{
+    registry.setText(kExplorerKey, L"CurrentPath", widen(root));
+    chooseLanguage(0x0407);
+    EXPECT_EQ(status.code(), 0);
+    EXPECT_EQ(getLanguageName(), L"german");
+    EXPECT_EQ(LoadProviderString(75), L"Error");
+
+    std::filesystem::create_directories(root + "UI Providers");
+    ASSERT_TRUE(CopyFileW((installationFolder() + LR"(Orvikan\UI Providers\vltkfuideuu.dll)").c_str(),
+                          widen(root + R"(UI Providers\vltkfuideuu.dll)").c_str(), TRUE));
+    chooseLanguage(0x0407);
+    EXPECT_EQ(LoadProviderString(75), L"Fehler");
+    FreeLibrary(CovProvider::s_hResources);
+}
+
+TEST_F(LanguageChoiceIsolated, NeedsTheExplorersFolderExceptForEnglish)
+{
+    registry.removeKey(kExplorerKey);
+    chooseLanguage(0x040C);
+    EXPECT_EQ(status.code(), -50150);
+
+    status.clear();
+    chooseLanguage(0x0409);
+    EXPECT_EQ(status.code(), 0);
+    EXPECT_EQ(getProviderHelpFile(status), "");
+    EXPECT_EQ(status.code(), -50150);
+}
+
+} // namespace
