@@ -2,41 +2,33 @@
 
 #include "sdk/explorer/Installation.h"
 #include "support/Holders.h"
+#include "support/Registry.h"
 #include "support/Text.h"
 
 #include <optional>
 
 namespace {
 
-/// A text that does not fit into MAX_PATH characters with its terminator counts as missing.
-template <class Char, class Query>
-std::optional<std::basic_string<Char>> queryText(Query query, HKEY key, const Char* name)
+/// A text that does not fit into MAX_PATH characters counts as missing.
+std::optional<InstallationText> readText(const std::string& name)
 {
-    Char text[MAX_PATH + 1]{}; // the registry does not promise a terminator
-    DWORD size = MAX_PATH * sizeof(Char);
-    if (query(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size) != ERROR_SUCCESS || text[MAX_PATH - 1])
-        return std::nullopt;
-    return text;
-}
-
-std::optional<InstallationText> readText(HKEY key, const std::string& name)
-{
-    auto ansi = queryText(RegQueryValueExA, key, name.c_str());
+    auto ansi = readMachineText(narrow(kExplorerRegistryKey).c_str(), name.c_str(), MAX_PATH);
     if (!ansi)
         return std::nullopt;
-    return InstallationText{std::move(*ansi), queryText(RegQueryValueExW, key, widen(name).c_str()).value_or(L"")};
+    auto wide = readMachineText(kExplorerRegistryKey, widen(name).c_str(), MAX_PATH);
+    return InstallationText{std::move(*ansi), wide.value_or(L"")};
 }
 
 /// A component without a path is missing altogether.
-std::optional<InstalledComponent> readComponent(HKEY key, const std::string& prefix, const char* commandName = nullptr)
+std::optional<InstalledComponent> readComponent(const std::string& prefix, const char* commandName = nullptr)
 {
-    auto path = readText(key, prefix + "Path");
+    auto path = readText(prefix + "Path");
     if (!path)
         return std::nullopt;
 
     const InstallationText none;
-    return InstalledComponent{std::move(*path), readText(key, prefix + "Version").value_or(none),
-                              commandName ? readText(key, commandName).value_or(none) : none};
+    return InstalledComponent{std::move(*path), readText(prefix + "Version").value_or(none),
+                              commandName ? readText(commandName).value_or(none) : none};
 }
 
 void fillGaps(InstalledComponent& store, const InstalledComponent& explorer)
@@ -95,16 +87,12 @@ CvlComPtr<IovsStorage> openStorage(HRESULT* result, Open open) noexcept
 InstallationRecord ReadStorageRegistry()
 {
     InstallationRecord record;
-    UniqueRegKey key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kExplorerRegistryKey, 0, KEY_QUERY_VALUE, key.put()) != ERROR_SUCCESS)
-        return record;
-
     const InstalledComponent none;
-    record.currentStore = readComponent(key.get(), "CurrentOvs").value_or(none);
-    record.selfRegisteredStore = readComponent(key.get(), "SelfRegisteredOvs").value_or(record.currentStore);
-    record.currentExplorer = readComponent(key.get(), "Current", "Command").value_or(none);
+    record.currentStore = readComponent("CurrentOvs").value_or(none);
+    record.selfRegisteredStore = readComponent("SelfRegisteredOvs").value_or(record.currentStore);
+    record.currentExplorer = readComponent("Current", "Command").value_or(none);
     record.selfRegisteredExplorer =
-        readComponent(key.get(), "SelfRegistered", "SelfRegisteredCommand").value_or(record.currentExplorer);
+        readComponent("SelfRegistered", "SelfRegisteredCommand").value_or(record.currentExplorer);
 
     fillGaps(record.currentStore, record.currentExplorer);
     fillGaps(record.selfRegisteredStore, record.selfRegisteredExplorer);

@@ -24,10 +24,7 @@ HRESULT copyNext(std::span<VLIM>& remaining, ULONG count, VLIM* monikers, ULONG*
 template <class Create>
 HRESULT handOutClone(IEnumVLIM** clone, Create create) noexcept
 {
-    if (!clone)
-        return E_POINTER;
-    *clone = nullptr;
-    return guarded([&] { return handOut(create(), clone); });
+    return FAILED(clearOutputs(S_OK, clone)) ? E_POINTER : guarded([&] { return handOut(create(), clone); });
 }
 
 } // namespace
