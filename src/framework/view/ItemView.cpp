@@ -1,0 +1,239 @@
+#include "framework/view/ItemView.h"
+
+#include "framework/item/ItemUI.h"
+#include "framework/view/Timer.h"
+#include "sdk/explorer/Host.h"
+#include "support/com/TaskMemory.h"
+
+namespace {
+
+std::string GetItemComponentName(CovItemUI* item)
+{
+    const CvlComPtr<IovComponentInfo> components(item ? item->host() : nullptr);
+    CvlBStr name;
+    if (components)
+        components->GetComponentName(item, name.put());
+    return narrow(name.view());
+}
+
+/// Runs a call into a display, inside a timing record when timing is on.
+template <class Call>
+HRESULT timed(const char* name, CovItemUI* item, Call call)
+{
+    if (!IsTimingEnabled())
+        return call();
+
+    CovTimer timer({.function = name,
+                    .component = GetItemComponentName(item),
+                    .stopOnExit = true,
+                    .xml = true,
+                    .sharedMemory = true});
+    timer.Start();
+    return call();
+}
+
+/// Has the display, if there is one, add its entries under a neutral command target.
+template <class Builder>
+HRESULT addDisplayEntries(CovDisplay* display, HRESULT (CovPlainMenus::*build)(DWORD, IUnknown*), DWORD flags,
+                          IUnknown* builder)
+{
+    if (!display)
+        return S_OK;
+
+    const CvlComPtr<Builder> targets(builder);
+    OvkCommandID previous;
+    const bool exchanged = targets && SUCCEEDED(targets->ExchangeCommandTarget({}, &previous));
+    const ScopeExit restoreTarget([&] {
+        if (OvkCommandID neutral; exchanged)
+            targets->ExchangeCommandTarget(previous, &neutral);
+    });
+    (display->*build)(flags | kBuildDisplay, builder);
+    return S_OK;
+}
+
+} // namespace
+
+void CovpItemView::Init(CovItemUI* item, const GUID& viewId, CvlBStr caption, DWORD viewWord, HICON icon,
+                        const GUID& secondId) noexcept
+{
+    m_item = item;
+    m_entry = {.caption = std::move(caption),
+               .info = {.viewId = viewId},
+               .viewWord = viewWord,
+               .icon = icon,
+               .secondId = secondId};
+}
+
+STDMETHODIMP CovpItemView::GetInfo(OvkViewInfo* info) noexcept
+{
+    return handOutValue(m_entry.info, info);
+}
+
+STDMETHODIMP CovpItemView::GetName(BSTR* name) noexcept
+{
+    return handOut(m_entry.caption.get(), name);
+}
+
+STDMETHODIMP CovpItemView::Method6(DWORD* viewWord) noexcept
+{
+    return handOutValue(m_entry.viewWord, viewWord);
+}
+
+STDMETHODIMP CovpItemView::GetIcon(HICON* icon) noexcept
+{
+    return handOutValue(m_entry.icon, icon);
+}
+
+STDMETHODIMP CovpItemView::Method17(DWORD* orderWord) noexcept
+{
+    return handOutValue(m_entry.orderWord, orderWord);
+}
+
+STDMETHODIMP CovpItemView::OvkCreateWindow(HWND parent, HWND* window) noexcept
+{
+    if (!window)
+        return E_POINTER;
+
+    HRESULT result = S_OK;
+    if (m_display.get())
+        SetParent(m_window, parent);
+    else if (result = guarded([&] { return createWindow(parent); }); FAILED(result))
+        discardDisplay();
+    *window = m_window;
+    return result;
+}
+
+STDMETHODIMP CovpItemView::DestroyWindow() noexcept
+{
+    // Forgotten first, since the explorer may call again while the window is going.
+    HWND window = std::exchange(m_window, nullptr);
+    if (std::exchange(m_display, {}).get())
+        ::DestroyWindow(window);
+    return S_OK;
+}
+
+STDMETHODIMP CovpItemView::Deactivating() noexcept
+{
+    return tellDisplay("CovDisplay::Deactivating", &CovDisplay::Deactivating);
+}
+
+STDMETHODIMP CovpItemView::Activate() noexcept
+{
+    tellDisplay("CovDisplay::Activate", &CovDisplay::Activate);
+    return S_OK;
+}
+
+STDMETHODIMP CovpItemView::Deactivate() noexcept
+{
+    tellDisplay("CovDisplay::Deactivate", &CovDisplay::Deactivate);
+    return S_OK;
+}
+
+STDMETHODIMP CovpItemView::ViewDocked() noexcept
+{
+    return tellDisplay("CovDisplay::ViewDocked", &CovDisplay::ViewDocked);
+}
+
+STDMETHODIMP CovpItemView::ViewUndocked() noexcept
+{
+    return tellDisplay("CovDisplay::ViewUndocked", &CovDisplay::ViewUndocked);
+}
+
+STDMETHODIMP CovpItemView::NotifyClose() noexcept
+{
+    return tellDisplay("CovDisplay::NotifyClose", &CovDisplay::NotifyClose, E_NOTIMPL);
+}
+
+STDMETHODIMP CovpItemView::BuildMenu(DWORD flags, IUnknown* builder) noexcept
+{
+    ensureWindow();
+    return CovItemUISimple::BuildMenu(flags, builder);
+}
+
+STDMETHODIMP CovpItemView::BuildPopupMenu(DWORD flags, IUnknown* builder) noexcept
+{
+    ensureWindow();
+    return CovItemUISimple::BuildPopupMenu(flags, builder);
+}
+
+STDMETHODIMP CovpItemView::BuildToolbar(DWORD flags, IUnknown* builder) noexcept
+{
+    ensureWindow();
+    return CovItemUISimple::BuildToolbar(flags, builder);
+}
+
+STDMETHODIMP CovpItemView::BuildStatusbar(DWORD flags, IUnknown* statusbar) noexcept
+{
+    ensureWindow();
+    return CovItemUISimple::BuildStatusbar(flags, statusbar);
+}
+
+CovProvider* CovpItemView::provider() const noexcept
+{
+    return m_item ? m_item->provider() : nullptr;
+}
+
+HRESULT CovpItemView::OnMethod7(long argument)
+{
+    return m_display.get() && m_display.get()->Method7(argument) == S_OK ? S_OK : S_FALSE;
+}
+
+HRESULT CovpItemView::OnMethod8(long argument)
+{
+    return m_display.get() && m_display.get()->Method8(argument) == S_OK ? S_OK : S_FALSE;
+}
+
+HRESULT CovpItemView::OnMenu(DWORD flags, IUnknown* builder, long*)
+{
+    return addDisplayEntries<IovMenuBuilder>(m_display.get(), &CovDisplay::BuildMenu, flags, builder);
+}
+
+HRESULT CovpItemView::OnPopupMenu(DWORD flags, IUnknown* builder, long*)
+{
+    return addDisplayEntries<IovMenuBuilder>(m_display.get(), &CovDisplay::BuildPopupMenu, flags, builder);
+}
+
+HRESULT CovpItemView::OnToolbar(DWORD flags, IUnknown* builder, long*)
+{
+    return addDisplayEntries<IovToolbarBuilder>(m_display.get(), &CovDisplay::BuildToolbar, flags, builder);
+}
+
+HRESULT CovpItemView::createWindow(HWND parent)
+{
+    m_window = nullptr;
+    // Nothing may own the display while it makes its window: a window that fails takes the display with it.
+    CovDisplay* display = CreateDisplay().release();
+    if (!display)
+        return E_FAIL;
+    m_display = CovDisplay::Link(*display);
+
+    const HRESULT result =
+        timed("CovDisplay::OvkCreateWindow", m_item, [&] { return display->OvkCreateWindow(parent, &m_window); });
+    return FAILED(result) || (m_window && m_display.get()) ? result : E_FAIL;
+}
+
+void CovpItemView::discardDisplay() noexcept
+{
+    const CovDisplay::Link display = m_display;
+    DestroyWindow();
+    const std::unique_ptr<CovDisplay> withoutWindow(display.get());
+}
+
+void CovpItemView::ensureWindow() noexcept
+{
+    if (m_display.get() || !m_item)
+        return;
+
+    HWND parent = nullptr;
+    IovHostServices* services = m_item->hostServices();
+    if (HWND window = nullptr; services && SUCCEEDED(services->GetViewParentWindow(&parent)))
+        OvkCreateWindow(parent, &window);
+}
+
+HRESULT CovpItemView::tellDisplay(const char* name, HRESULT (CovDisplay::*operation)(), HRESULT withoutDisplay) noexcept
+{
+    CovDisplay* display = m_display.get();
+    if (!display)
+        return withoutDisplay;
+    return guarded([&] { return timed(name, m_item, [&] { return (display->*operation)(); }); });
+}
