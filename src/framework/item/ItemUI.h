@@ -68,6 +68,9 @@ public:
     IovHost* host() const noexcept;
     IovHostServices* hostServices() const noexcept;
 
+    /// Does not tell the explorer.
+    void SetIconId(long state, int id) { m_iconIds.at(state) = id; }
+
     /// OvsType::None when the item is unbound or the store fails.
     OvsType GetAttributeType(DWORD attribute) const noexcept;
     /// The live item of one of the stored object's parents, or null.
