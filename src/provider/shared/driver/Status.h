@@ -6,8 +6,6 @@
 #include "sdk/driver/TelvoInterfaces.h"
 #include "support/Component.h"
 
-#include <source_location>
-
 inline constexpr std::int32_t kStatusMissingObject = -50004; ///< an empty holder, or a job or an item that is needed
 inline constexpr std::int32_t kStatusResourceUnavailable = -50150; ///< a folder, a property bag or a broker
 inline constexpr std::int32_t kStatusFileNotOpened = -50204;
@@ -16,16 +14,10 @@ inline constexpr std::int32_t kStatusOutOfMemory = -50352;
 inline constexpr std::int32_t kStatusStoreUnavailable = -50401;
 inline constexpr std::int32_t kStatusPanelFailed = -223801;
 
-/// Where a code was set, as the driver's error report shows it.
+/// Where a code was set, as the driver's error report shows it: the caller's own file and line, unless it states a
+/// source unit or a line. The built-ins stand in for std::source_location, which clang-tidy 14 cannot parse.
 struct StatusOrigin {
-    /// The caller's own file and line.
-    constexpr StatusOrigin(std::source_location place = std::source_location::current()) noexcept
-        : unit(place.file_name()), line(place.line())
-    {}
-
-    /// A source unit that reports are known to name. Without a line of its own it gets the caller's.
-    constexpr explicit StatusOrigin(const char* unit,
-                                    std::uint32_t line = std::source_location::current().line()) noexcept
+    constexpr explicit StatusOrigin(const char* unit, std::uint32_t line = __builtin_LINE()) noexcept
         : unit(unit), line(line)
     {}
 
@@ -34,14 +26,14 @@ struct StatusOrigin {
 };
 
 inline void setStatus(tStatus2& status, std::int32_t code,
-                      StatusOrigin origin = std::source_location::current()) noexcept
+                      StatusOrigin origin = StatusOrigin(__builtin_FILE(), __builtin_LINE())) noexcept
 {
     status.setCode(code, kStatusComponent, origin.unit, origin.line);
 }
 
 /// The status with which an operation of the module's own interfaces starts: its caller's code.
 inline tStatus2 seedStatus(const tTelvoCallerStatus& caller,
-                           StatusOrigin origin = std::source_location::current()) noexcept
+                           StatusOrigin origin = StatusOrigin(__builtin_FILE(), __builtin_LINE())) noexcept
 {
     tStatus2 status;
     setStatus(status, caller.code, origin);
