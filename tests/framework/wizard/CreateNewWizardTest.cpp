@@ -1,0 +1,184 @@
+#include "framework/wizard/CreateNewWizard.h"
+
+#include "framework/wizard/Categories.h"
+#include "support/com/TaskMemory.h"
+#include "tests/fixture/FrameworkTest.h"
+
+using namespace standin;
+using testing::ElementsAre;
+
+namespace {
+
+constexpr GUID kFirst = "{00000001-CCCC-0000-0000-000000000000}"_guid;
+constexpr GUID kSecond = "{00000002-CCCC-0000-0000-000000000000}"_guid;
+
+TEST(Categories, AreFoundByAnyOfTheirIdsAndTheLocalOneComesFirst)
+{
+    const std::pair<GUID, const char*> cases[] = {
+        {"{F5D1D4DE-69B2-498F-AC42-617EAAFD68DB}"_guid, "Data"},
+        {"{02F40A90-12F0-4EBC-A16F-518ED4917252}"_guid, "Data"},
+        {"{173E5372-CE57-4352-95AE-E257A3602D0D}"_guid, "RemoteDevice"},
+        {"{5B21E4B0-5363-467D-A285-D7E9C0230311}"_guid, "IVIInstrument"},
+        {"{16B09454-2A65-4063-8E25-F956A8C5C069}"_guid, "RemoteSoftware"},
+        {GUID{}, nullptr},
+    };
+    for (const auto& [key, name] : cases) {
+        const OvkCategoryRow* row = FindCategory(key);
+        EXPECT_STREQ(row ? row->name : nullptr, name);
+    }
+}
+
+/// Each category's hook adds an entry with the category's name.
+class SampleWizard : public CovCreateNewWizard {
+public:
+    STDMETHODIMP CreateEntryObject(OvkWord entry, GUID* newObjectId) noexcept override
+    {
+        return entry == 1 ? handOutValue(kFirst, newObjectId) : E_ABORT;
+    }
+
+    STDMETHODIMP Method4(GUID id, DWORD* first, DWORD* second) noexcept override
+    {
+        *first += id.Data1;
+        *second = 4;
+        return S_FALSE;
+    }
+
+    STDMETHODIMP Method6(OvkWord word) noexcept override { return static_cast<HRESULT>(word); }
+
+    Entries forEveryCategory;
+    GUID lastCategory{};
+
+protected:
+    void AddDeviceEntries(Entries& entries) override { entries.push_back({.text = L"Device"}); }
+    void AddDataEntries(Entries& entries) override { entries.push_back({.text = L"Data"}); }
+    void AddScaleEntries(Entries& entries) override { entries.push_back({.text = L"Scale"}); }
+    void AddIVIInstrumentEntries(Entries& entries) override { entries.push_back({.text = L"Instrument"}); }
+    void AddHistoricalDataEntries(Entries& entries) override { entries.push_back({.text = L"History"}); }
+    void AddRemoteSystemEntries(Entries& entries) override { entries.push_back({.text = L"System"}); }
+    void AddPalvoxTaskEntries(Entries& entries) override { entries.push_back({.text = L"Task"}); }
+
+    void AddEntries(Entries& entries, GUID category) override
+    {
+        lastCategory = category;
+        entries.insert(entries.end(), forEveryCategory.begin(), forEveryCategory.end());
+    }
+};
+
+class CreateNewWizard : public FrameworkTest {
+protected:
+    CreateNewWizard() { m_wizard->BindProvider(provider.get()); }
+
+    /// Leaves the records in m_records, and gives their names.
+    std::vector<std::wstring> entriesUnder(const GUID& folder, HRESULT expected = S_OK)
+    {
+        const VLIM target = makeMoniker(nullptr, folder);
+        ULONG count = 99;
+        EXPECT_EQ(m_wizard->GetEntriesForItem2(kFirst, &target, &count, m_records.put()), expected);
+        EXPECT_EQ(static_cast<bool>(m_records), expected == S_OK && count > 0);
+
+        std::vector<std::wstring> names;
+        for (ULONG i = 0; m_records && i < count; ++i)
+            names.push_back(CvlBStr(m_records.get()[i].name, true).str());
+        return names;
+    }
+
+    const CvlComPtr<CVLComObject<SampleWizard>> m_wizard = CVLComObject<SampleWizard>::CreateAddRefed();
+    UniqueTaskMemory<OvkCreateNewRecord> m_records;
+};
+
+TEST_F(CreateNewWizard, AsksTheHookOfTheTargetsCategoryAndThenTheGeneralOne)
+{
+    EXPECT_THAT(entriesUnder(kSecond), ElementsAre());
+    EXPECT_EQ(m_wizard->lastCategory, kSecond);
+
+    m_wizard->forEveryCategory = {{.text = L"Any"}};
+    const std::pair<GUID, const wchar_t*> cases[] = {
+        {"{445BED7A-A46D-419A-83AF-EB9A5F6E63ED}"_guid, L"Device"},
+        {"{F5D1D4DE-69B2-498F-AC42-617EAAFD68DB}"_guid, L"Data"},
+        {"{6CA2D9F4-E19A-4CEC-B383-35493E8FFDA2}"_guid, L"Scale"},
+        {"{E4300422-34F9-44D6-80DE-DA2BA3251A54}"_guid, L"Instrument"},
+        {"{09CA0DD2-DDB8-11D3-80B3-0050DA649D5A}"_guid, L"History"},
+        {"{2BFB3A10-B5A3-11D4-8122-0090276F59E1}"_guid, L"System"},
+        {"{4BAEA889-C43D-43F9-82DC-822C39B28006}"_guid, L"Task"},
+    };
+    for (const auto& [folder, name] : cases)
+        EXPECT_THAT(entriesUnder(folder), ElementsAre(name, L"Any"));
+
+    EXPECT_THAT(entriesUnder("{BD22EB07-D448-428B-B664-9D4C0D016D22}"_guid), ElementsAre(L"Any"));
+    EXPECT_EQ(m_wizard->lastCategory, "{173E5372-CE57-4352-95AE-E257A3602D0D}"_guid);
+    EXPECT_EQ(m_wizard->GetEntries(kFirst, nullptr, m_records.put()), E_POINTER);
+}
+
+TEST_F(CreateNewWizard, ARecordTakesItsTextAndIconFromResourcesOrFromTheEntry)
+{
+    HICON ownIcon = LoadIconA(nullptr, IDI_ERROR);
+    m_wizard->forEveryCategory = {
+        {.entry = kFirst, .parent = kSecond, .word = 5, .flags = 6, .text = L"Own", .icon = ownIcon},
+        {.textId = 75, .iconId = -12112, .text = L"Unused", .icon = ownIcon},
+        {.textId = -12001},
+    };
+    ASSERT_THAT(entriesUnder(kSecond), ElementsAre(L"Own", L"Error", L"Attributes"));
+
+    const OvkCreateNewRecord& own = m_records.get()[0];
+    EXPECT_EQ(std::tuple(own.icon, own.secondIcon, own.entry, own.parent, own.word, own.flags),
+              std::tuple(ownIcon, nullptr, kFirst, kSecond, 5U, 6U));
+    EXPECT_THAT(m_records.get()[1].icon, testing::AllOf(testing::NotNull(), testing::Ne(ownIcon)));
+}
+
+TEST_F(CreateNewWizard, LeavesNothingBehindWhenMemoryRunsOut)
+{
+    m_wizard->forEveryCategory = {{.text = L"One"}, {.text = L"Two"}};
+    for (const int allocation : {1, 2, 3}) {
+        failNthAllocation(allocation);
+        entriesUnder(kSecond, E_OUTOFMEMORY);
+    }
+}
+
+TEST_F(CreateNewWizard, TellsTheHostOfARunEvenWhenItFailed)
+{
+    VLIM result = makeMoniker(nullptr, kSecond);
+    EXPECT_EQ(m_wizard->RunEntry2(nullptr, nullptr, 2, &result), E_ABORT);
+    EXPECT_EQ(m_wizard->RunEntry2(nullptr, nullptr, 1, &result), S_OK);
+    EXPECT_EQ(m_wizard->RunEntry2(nullptr, nullptr, 1, nullptr), S_OK);
+    EXPECT_THAT(host.log().createdObjects, ElementsAre(GUID{}, kFirst));
+}
+
+TEST_F(CreateNewWizard, WorksWithAndWithoutAProvider)
+{
+    CvlComPtr<IUnknown> handedOut;
+    EXPECT_EQ(m_wizard->GetProviderInterface(handedOut.put()), S_OK);
+    EXPECT_EQ(handedOut.get(), static_cast<IovProvider5*>(provider.get()));
+
+    m_wizard->BindProvider(nullptr);
+    EXPECT_EQ(m_wizard->GetProviderInterface(handedOut.put()), S_OK);
+    EXPECT_FALSE(handedOut);
+    VLIM result;
+    EXPECT_EQ(m_wizard->RunEntry(nullptr, nullptr, 1, &result), S_OK);
+    EXPECT_EQ(result.objectId, kFirst);
+}
+
+TEST_F(CreateNewWizard, NewerOperationsForwardToOlderOnes)
+{
+    DWORD first = 100;
+    DWORD second = 0;
+    EXPECT_EQ(m_wizard->Method13(0, &kSecond, &first, &second), S_FALSE);
+    EXPECT_EQ(std::pair(first, second), std::pair(2UL, 4UL));
+    EXPECT_EQ(m_wizard->Method13(0, &kSecond, nullptr, &second), S_FALSE);
+    EXPECT_EQ(m_wizard->Method15(7, 8), 8);
+}
+
+TEST_F(CreateNewWizard, IsBoundToItsTarget)
+{
+    const CvlComPtr<IovBindable> bindable(static_cast<IovCreateNewWizard*>(m_wizard.get()));
+    VLIM moniker = makeMoniker(L"RT1", kFirst);
+    m_wizard->SetTarget(&moniker);
+    moniker.Clear();
+    EXPECT_EQ(bindable->Method5(&moniker), S_OK);
+    EXPECT_STREQ(moniker.machine, L"RT1");
+
+    m_wizard->SetTarget(nullptr);
+    EXPECT_EQ(bindable->GetVLIM(&moniker), S_OK);
+    EXPECT_EQ(moniker.objectId, GUID{});
+}
+
+} // namespace
