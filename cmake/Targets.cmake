@@ -27,10 +27,14 @@ function(add_layer name folder)
     target_link_libraries(${name} PUBLIC ${arg_ON})
 endfunction()
 
-# add_import_library(NAME [DELAYED]): the target NAME_imports, made from the names in src/sdk/imports/NAME.def.
+# add_import_library(NAME [DELAYED] [FROM FILE]): the target NAME_imports, made from the names in a definition file,
+# by default src/sdk/imports/NAME.def.
 function(add_import_library name)
-    cmake_parse_arguments(arg DELAYED "" "" ${ARGN})
+    cmake_parse_arguments(arg DELAYED FROM "" ${ARGN})
     set(definition ${PROJECT_SOURCE_DIR}/src/sdk/imports/${name}.def)
+    if(arg_FROM)
+        set(definition ${arg_FROM})
+    endif()
     set(library ${CMAKE_CURRENT_BINARY_DIR}/lib${name}_imports.a)
     set(kind --output-lib)
     if(arg_DELAYED)

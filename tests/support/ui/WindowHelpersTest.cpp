@@ -1,0 +1,188 @@
+#include "support/ui/MessagePump.h"
+
+#include "support/vl/tolk/osdep/Event.h"
+#include "tests/fixture/StandInTest.h"
+
+#include <functional>
+#include <thread>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using vl::tolk::osdep::Event;
+
+constexpr DWORD kPatience = 20'000;
+
+/// A window whose messages a test answers; those that it does not answer get Windows' default.
+class ScriptedWindow {
+public:
+    using Script = std::function<bool(UINT message, WPARAM wParam, LPARAM lParam)>;
+
+    explicit ScriptedWindow(DWORD style = WS_POPUP, SIZE size = {}, HWND parent = nullptr)
+        : m_window(CreateWindowExA(0, "STATIC", "", style, 0, 0, size.cx, size.cy, parent, nullptr, nullptr, nullptr))
+    {
+        SetWindowLongPtrA(get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        SetWindowLongPtrA(get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&procedure));
+    }
+
+    HWND get() const { return m_window.get(); }
+    void destroy() { m_window.reset(); }
+
+    Script script;
+
+private:
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        const Script& script = reinterpret_cast<ScriptedWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA))->script;
+        return script && script(message, wParam, lParam) ? 0 : DefWindowProcA(window, message, wParam, lParam);
+    }
+
+    UniqueWindow m_window;
+};
+
+class MessagePump : public testing::Test {
+protected:
+    static constexpr LPARAM kMark = 0x5A5A; ///< tells the test's messages from Windows' own
+    static constexpr UINT kFinish = WM_APP + 1;
+
+    MessagePump()
+    {
+        window.script = [this](UINT message, WPARAM, LPARAM lParam) {
+            if (message == kFinish)
+                done.Set();
+            else if (lParam == kMark)
+                received.push_back(message);
+            return lParam == kMark;
+        };
+    }
+
+    void post(UINT message, WPARAM wParam = 0) { ASSERT_TRUE(PostMessageA(window.get(), message, wParam, kMark)); }
+
+    /// What the window receives during a wait that lasts until everything posted so far has been seen.
+    std::vector<UINT> receivedDuringWait(bool discardInput)
+    {
+        post(kFinish);
+        const HANDLE handle = done.get();
+        EXPECT_EQ(WaitWithMessagePump(&handle, 1, kPatience, discardInput, FALSE), 0);
+        return std::exchange(received, {});
+    }
+
+    std::vector<UINT> receivedAfterwards()
+    {
+        for (MSG message; PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);)
+            DispatchMessageA(&message);
+        return received;
+    }
+
+    const UINT customClose = RegisterWindowMessageA("VL:OVK:CustomClose");
+    const UINT rootDispatch = RegisterWindowMessageA("VL:OVK:RootDispatchMsg");
+    const Event done{true, false};
+    std::vector<UINT> received;
+    ScriptedWindow window;
+};
+
+using MessagePumpWithFocus = MessagePump;
+
+TEST_F(MessagePump, InputAndJobsComeAfterTheWaitInTheirOrder)
+{
+    post(WM_LBUTTONDOWN);
+    post(rootDispatch);
+    post(WM_APP);
+    post(WM_SYSCOMMAND, SC_CLOSE | 2);
+    post(WM_SYSCOMMAND, SC_MINIMIZE);
+    post(WM_KEYUP);
+    post(customClose);
+    post(WM_CLOSE);
+    EXPECT_THAT(receivedDuringWait(false), ElementsAre(WM_APP, WM_SYSCOMMAND, customClose));
+    EXPECT_THAT(receivedAfterwards(),
+                ElementsAre(WM_LBUTTONDOWN, rootDispatch, WM_SYSCOMMAND, WM_KEYUP, customClose, WM_CLOSE));
+}
+
+TEST_F(MessagePump, DiscardingDropsInputButNotJobs)
+{
+    post(WM_LBUTTONDOWN);
+    post(WM_KEYUP);
+    post(rootDispatch);
+    post(WM_CLOSE);
+    EXPECT_THAT(receivedDuringWait(true), ElementsAre(WM_CLOSE));
+    EXPECT_THAT(receivedAfterwards(), ElementsAre(rootDispatch));
+}
+
+TEST_F(MessagePump, LaterKeysDoNotOvertakeHeldOnes)
+{
+    post(WM_KEYUP);
+    post(kFinish);
+    post(WM_SYSKEYUP);
+    EXPECT_THAT(receivedDuringWait(false), IsEmpty());
+    EXPECT_THAT(receivedAfterwards(), ElementsAre(WM_KEYUP, WM_SYSKEYUP));
+}
+
+TEST_F(MessagePump, AQuitRequestSurvivesTheWait)
+{
+    const auto exitCode = [] {
+        MSG quit{};
+        return PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) ? static_cast<int>(quit.wParam) : 0;
+    };
+    PostQuitMessage(3);
+    EXPECT_EQ(WaitWithMessagePump(nullptr, 0, 50, false, FALSE), -1);
+    EXPECT_EQ(exitCode(), 3);
+
+    PostQuitMessage(-2);
+    EXPECT_THROW(WaitWithMessagePump(nullptr, 0, 50, false, FALSE), vl::tolk::exception::OutOfRange);
+    EXPECT_EQ(exitCode(), -2);
+}
+
+TEST_F(MessagePump, TheTimeoutCountsFromTheStartHoweverManyMessagesArrive)
+{
+    const HANDLE never = done.get();
+    const DWORD start = GetTickCount();
+    window.script = [&](UINT message, WPARAM, LPARAM) {
+        if (message == WM_APP && GetTickCount() - start < kPatience)
+            post(WM_APP);
+        return false;
+    };
+    post(WM_APP);
+    EXPECT_EQ(WaitWithMessagePump(&never, 1, 100, false, FALSE), -1);
+    EXPECT_THAT(GetTickCount() - start, testing::AllOf(testing::Ge(100u), testing::Lt(kPatience)));
+}
+
+TEST_F(MessagePump, WaitsForAnyOrForAll)
+{
+    const Event signalled(true, true);
+    const HANDLE handles[] = {done.get(), signalled.get()};
+    EXPECT_EQ(WaitWithMessagePump(handles, 2, INFINITE, false, FALSE), 1);
+    EXPECT_EQ(WaitWithMessagePump(handles, 2, 30, false, TRUE), -1);
+
+    // The message comes only once the wait has gone to sleep with a handle still unsignalled.
+    SetTimer(window.get(), 1, 30,
+             [](HWND owner, UINT, UINT_PTR, DWORD) CALLBACK { PostMessageA(owner, kFinish, 0, 0); });
+    EXPECT_EQ(WaitWithMessagePump(handles, 2, kPatience, false, TRUE), 0);
+}
+
+TEST_F(MessagePump, AnAbandonedMutexGivesItsIndex)
+{
+    const UniqueHandle mutex(CreateMutexA(nullptr, FALSE, nullptr));
+    std::thread([&] { WaitForSingleObject(mutex.get(), INFINITE); }).join();
+    const HANDLE handles[] = {done.get(), mutex.get()};
+    EXPECT_EQ(WaitWithMessagePump(handles, 2, kPatience, false, FALSE), 1);
+}
+
+TEST_F(MessagePumpWithFocus, RefusedInputShowsTheHourglassUntilTheWaitEnds)
+{
+    HCURSOR during = nullptr;
+    window.script = [&](UINT message, WPARAM, LPARAM) {
+        if (message == kFinish) {
+            during = GetCursor();
+            done.Set();
+        }
+        return false;
+    };
+    SetActiveWindow(window.get());
+    post(WM_LBUTTONDOWN);
+    receivedDuringWait(true);
+    EXPECT_EQ(during, LoadCursorA(nullptr, IDC_WAIT));
+    EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
+}
+
+} // namespace
