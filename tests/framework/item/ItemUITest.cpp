@@ -1,0 +1,547 @@
+#include "framework/item/StoreObjects.h"
+#include "framework/moniker/Monikers.h"
+#include "framework/provider/LiveItems.h"
+#include "resources/ResourceIds.h"
+#include "tests/framework/item/ItemFixture.h"
+
+namespace {
+
+using namespace standin;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr HRESULT kStoreFault = static_cast<HRESULT>(0x80040399);
+
+template <class Interface>
+struct Bare : CVLComObjectRoot, Interface {
+    static auto GetInterfaceMap() { return CVLComInterfaceMap<Interface>(); }
+};
+
+/// Opens up what a derived item may set, and notes which hooks ran.
+class ProbeItem : public CovItemUI {
+public:
+    using CovItemUI::m_helpModule;
+    using CovItemUI::m_helpTexts;
+    using CovItemUI::m_iconIds;
+    using CovItemUI::m_supportsOPC;
+    using CovItemUI::m_supportsQuillink;
+
+    std::vector<std::string> heard;
+    HRESULT answer = S_OK;
+    bool handlesKeys = false;
+    ItemAttributes attributes;
+
+    void routeItem(IovItemUI* item) { CovRouter<IovItemUI>::routeTo(item); }
+
+    STDMETHODIMP GetChildVLIMs(DWORD flags, ULONG* count, VLIM** monikers) noexcept override
+    {
+        if (flags != 3)
+            return CovItemUI::GetChildVLIMs(flags, count, monikers);
+        *monikers = allocateTaskArray<VLIM>(*count = 1).release();
+        **monikers = makeMoniker(L"10.0.0.9", itemGuid());
+        return S_OK;
+    }
+
+private:
+    void note(const char* hook, long argument) { heard.push_back(formatText("%s %ld", hook, argument)); }
+    void OnNotify0(long argument) override { note("zero", argument); }
+    void OnNotify1(long argument) override { note("one", argument); }
+    void OnNotify2(long argument) override { note("two", argument); }
+    void OnNotify3(long argument) override { note("three", argument); }
+    void OnNotify4(long argument) override { note("four", argument); }
+    void OnRefresh(long argument) override { note("refresh", argument); }
+    bool OnNotify6(long argument) override { return argument != 0; }
+    void OnNotify7(long argument) override { note("seven", argument); }
+    void OnNotify8(long argument) override { note("eight", argument); }
+    bool HandlesKeys() const override { return handlesKeys; }
+    HRESULT OnGetViews(DWORD, ItemViews&) override { return throwIfFailed(answer); }
+    void OnGetAttributes(ItemAttributes& list) override { list = attributes; }
+    std::optional<std::wstring> GetQuillinkText() override { return L"link"; }
+
+    HRESULT OnDelete(bool noConfirm) override
+    {
+        note("delete", noConfirm);
+        return answer;
+    }
+
+    HRESULT OnKey(UINT, WPARAM key, DWORD) override
+    {
+        note("key", static_cast<long>(key));
+        return answer;
+    }
+};
+
+DWORD flagsOf(IovItemUI* item)
+{
+    DWORD flags = 0;
+    EXPECT_EQ(item->GetFlags(&flags), S_OK);
+    return flags;
+}
+
+using DefaultItem = ItemFixture;
+
+TEST_F(DefaultItem, AnswersEveryInterfaceWithOneIdentity)
+{
+    const auto item = makeItem();
+    for (const IID& iid :
+         {iidOf<IovItemUI>, iidOf<IovItemUI5>, iidOf<IovBindable2>, iidOf<IovUnBindable>, iidOf<IovPersistableItem3>,
+          iidOf<IovReportable>, iidOf<IovTechSupport>, iidOf<IovDeviceOverride>, iidOf<IovCommand>, iidOf<IovCommand2>,
+          iidOf<IovPopupMenu>, iidOf<IovMenu>, iidOf<IovToolbar>, iidOf<IovStatusbar>}) {
+        CvlComPtr<IUnknown> part;
+        ASSERT_EQ(item->QueryInterface(iid, reinterpret_cast<void**>(part.put())), S_OK) << testing::PrintToString(iid);
+        EXPECT_TRUE(isSameObject(part.get(), static_cast<IovItemUI*>(item.get())));
+    }
+}
+
+TEST_F(DefaultItem, UnboundHasNoNameAndNoObject)
+{
+    const auto item = makeItem();
+    wchar_t untouched[] = L"untouched";
+    BSTR name = untouched;
+    CvlComPtr<IovsObject> object;
+
+    EXPECT_EQ(item->GetName(&name), S_FALSE);
+    EXPECT_EQ(name, untouched);
+    EXPECT_EQ(item->SetName(CvlBStr(L"New").get()), S_FALSE);
+    EXPECT_EQ(item->GetStorageObject(object.put()), E_FAIL);
+    EXPECT_EQ(flagsOf(item.get()), 0x10U);
+}
+
+TEST_F(DefaultItem, NullOutParametersAreRefused)
+{
+    const auto item = makeItem(addObject(L"Rig"));
+    ULONG count = 0;
+    for (const HRESULT result : {item->GetName(nullptr),
+                                 item->SetName(nullptr),
+                                 item->GetIcon(0, nullptr),
+                                 item->GetClassGUID(nullptr),
+                                 item->GetChildVLIMs(0, &count, nullptr),
+                                 item->GetData(nullptr, nullptr),
+                                 item->QueryGetData(nullptr),
+                                 item->EnumFormatEtc(DATADIR_GET, nullptr),
+                                 item->GetFlags(nullptr),
+                                 item->GetHelpInfo(0, nullptr, nullptr),
+                                 item->UpdateCommand(nullptr),
+                                 item->GetStorageObject(nullptr),
+                                 item->GetViews(0, nullptr, &count),
+                                 item->GetVLIM(nullptr),
+                                 item->GetEditName(nullptr),
+                                 item->EnumAttributes(nullptr),
+                                 item->GetProvider(nullptr),
+                                 item->EnumAliasVLIMs(nullptr),
+                                 item->GetOverrideName(nullptr),
+                                 item->BuildPopupMenu(0, nullptr)})
+        EXPECT_EQ(result, E_POINTER);
+}
+
+TEST_F(DefaultItem, RenamesInTheStoreAndRollsBackAFailedCommit)
+{
+    const auto item = makeItem(addObject(L"Old"));
+    EXPECT_EQ(item->SetName(CvlBStr(L"New").get()), S_OK);
+    EXPECT_EQ(nameOf(item.get()), L"New");
+
+    failCall("IovsStorage::Commit", {.result = kStoreFault, .times = 1});
+    EXPECT_EQ(item->SetName(CvlBStr(L"Lost").get()), kStoreFault);
+    openStorage()->Commit(0, 0);
+    EXPECT_EQ(nameOf(item.get()), L"New");
+
+    failCall("IovsObject::GetString", {.result = kStoreFault});
+    EXPECT_EQ(item->GetName(CvlBStr().put()), kStoreFault);
+}
+
+TEST_F(DefaultItem, ReadsWhetherItHasChildrenEachTime)
+{
+    const GUID id = addObject(L"Rig");
+    const auto item = makeItem(id);
+    item->SetFlags(0x107);
+    EXPECT_EQ(flagsOf(item.get()), 0x106U);
+    addObject(L"Child", id);
+    EXPECT_EQ(flagsOf(item.get()), 0x107U);
+    failCall("IovsObject::GetReferenceArray");
+    EXPECT_EQ(flagsOf(item.get()), 0x106U);
+}
+
+TEST_F(DefaultItem, HasAnIconOnlyForTheStatesThatNameOne)
+{
+    const auto item = makeItem<ProbeItem>();
+    item->m_iconIds = {IDI_RESERVE, -11048, -1, -9999};
+    const std::pair<long, HRESULT> cases[] = {{0, S_OK},      {1, S_OK},   {2, E_FAIL},
+                                              {3, E_NOTIMPL}, {4, E_FAIL}, {-1, E_FAIL}};
+    for (const auto& [state, expected] : cases) {
+        HICON icon = LoadIconA(nullptr, IDI_ERROR);
+        EXPECT_EQ(item->GetIcon(state, &icon), expected) << state;
+        EXPECT_EQ(icon != nullptr, expected == S_OK) << state;
+    }
+}
+
+TEST_F(DefaultItem, PassesEachNotificationToItsHook)
+{
+    const auto item = makeItem<ProbeItem>();
+    for (long code = 0; code <= 8; ++code)
+        EXPECT_EQ(item->Notify(code, 10 + code), S_OK);
+    EXPECT_THAT(item->heard, ElementsAre("zero 10", "one 11", "two 12", "three 13", "four 14", "refresh 15", "seven 17",
+                                         "eight 18"));
+    EXPECT_EQ(item->Notify(6, 0), E_FAIL);
+    EXPECT_EQ(item->Notify(9, 0), S_FALSE);
+    EXPECT_EQ(item->Notify(-1, 0), S_FALSE);
+}
+
+TEST_F(DefaultItem, TheDeleteKeyDeletesOnlyADeletableItem)
+{
+    const auto item = makeItem<ProbeItem>();
+    EXPECT_EQ(item->ProcessKey(WM_KEYDOWN, VK_DELETE, 0), S_FALSE);
+    item->handlesKeys = true;
+    EXPECT_EQ(item->ProcessKey(WM_KEYDOWN, VK_DELETE, 0), S_OK);
+    item->SetFlags(2);
+    EXPECT_EQ(item->ProcessKey(WM_KEYUP, VK_DELETE, 0), S_OK);
+    item->answer = E_ABORT;
+    EXPECT_EQ(item->ProcessKey(WM_KEYDOWN, VK_DELETE, 0), E_ABORT);
+    EXPECT_THAT(item->heard, ElementsAre("key 46", "key 46", "delete 0"));
+}
+
+TEST_F(DefaultItem, GivesTheHelpThatItWasGiven)
+{
+    const auto item = makeItem<ProbeItem>();
+    item->m_helpTexts[1] = {L"topic", 7};
+    CvlBStr text;
+    DWORD value = 0;
+    EXPECT_EQ(item->GetHelpInfo(0, text.put(), &value), S_FALSE);
+    EXPECT_EQ(item->GetHelpInfo(2, text.put(), &value), E_INVALIDARG);
+    EXPECT_EQ(item->GetHelpInfo(3, text.put(), &value), S_FALSE);
+    EXPECT_EQ(item->GetHelpInfo(1, text.put(), &value), S_OK);
+    EXPECT_EQ(text.str(), L"topic");
+    EXPECT_EQ(value, 7U);
+
+    item->m_helpModule.value = 9;
+    const ScopeExit restore(
+        [old = std::exchange(CovProvider::s_hResources, nullptr)] { CovProvider::s_hResources = old; });
+    EXPECT_EQ(item->GetHelpInfo(3, text.put(), &value), E_FAIL);
+    CovProvider::s_hResources = GetModuleHandleA(nullptr);
+    EXPECT_EQ(item->GetHelpInfo(3, text.put(), &value), S_OK);
+    EXPECT_TRUE(text.view().ends_with(L"\\framework_tests.exe"));
+    EXPECT_EQ(value, 9U);
+}
+
+TEST_F(DefaultItem, AHookThatThrowsFailsTheCall)
+{
+    const auto item = makeItem<ProbeItem>();
+    item->answer = E_ACCESSDENIED;
+    UniqueTaskMemory<IovItemView*> views;
+    ULONG count = 5;
+    EXPECT_EQ(item->GetViews(0, views.put(), &count), E_ACCESSDENIED);
+    EXPECT_EQ(count, 0U);
+}
+
+TEST_F(DefaultItem, JoinsTheChildrenOfRoutedItems)
+{
+    const auto item = makeItem<ProbeItem>();
+    const CvlComPtr<CovItemUI> routed[] = {makeItem<ProbeItem>(), makeItem(), makeItem<ProbeItem>()};
+    UniqueTaskMemory<VLIM> children;
+    ULONG count = 0;
+    EXPECT_EQ(item->GetChildVLIMs(1, &count, children.put()), S_FALSE);
+
+    for (const auto& extension : routed)
+        item->routeItem(extension.get());
+    ASSERT_EQ(item->GetChildVLIMs(1, &count, children.put()), S_OK);
+    ASSERT_EQ(count, 2U);
+    EXPECT_EQ(children.get()[0].objectId, routed[0]->itemGuid());
+    EXPECT_EQ(children.get()[1].objectId, routed[2]->itemGuid());
+    EXPECT_STREQ(children.get()[1].machine, L"10.0.0.9");
+    std::destroy_n(children.get(), count);
+}
+
+TEST_F(DefaultItem, AnOverridingItemHasItsStoredObjectAsAlias)
+{
+    const GUID id = addObject(L"Dev1");
+    const auto item = makeItem(id);
+    const auto overridden = makeItem();
+    CvlComPtr<IEnumVLIM> aliases;
+    CvlBStr name;
+    EXPECT_EQ(item->GetOverrideName(name.put()), E_NOTIMPL);
+
+    item->SetOverriddenItem(static_cast<IovItemUI*>(overridden.get()));
+    item->SetOverrideName(L"telvo");
+    item->SetOverrideName(nullptr);
+    EXPECT_EQ(item->GetOverrideName(name.put()), S_OK);
+    EXPECT_EQ(name.str(), L"telvo");
+    EXPECT_EQ(item->EnumAliasVLIMs(aliases.put()), S_FALSE);
+
+    item->SetVLIM(makeMoniker(nullptr, newId(), kKindDevice));
+    ASSERT_EQ(item->EnumAliasVLIMs(aliases.put()), S_OK);
+    VLIM alias;
+    EXPECT_EQ(aliases->Next(1, &alias, nullptr), S_OK);
+    EXPECT_EQ(alias.objectId, id);
+}
+
+TEST_F(DefaultItem, EnumeratesItsAttributes)
+{
+    const auto item = makeItem<ProbeItem>();
+    CvlComPtr<IovEnumItemUIAttributes> attributes;
+    EXPECT_EQ(item->EnumAttributes(attributes.put()), S_FALSE);
+    EXPECT_FALSE(attributes);
+
+    for (int i = 0; i < 3; ++i)
+        item->attributes.emplace_back(CVLComObject<Bare<IovItemUIAttribute>>::CreateAddRefed());
+    ASSERT_EQ(item->EnumAttributes(attributes.put()), S_OK);
+    CvlComPtr<IovItemUIAttribute> next;
+    ULONG fetched = 9;
+    EXPECT_EQ(attributes->Next(0, nullptr, &fetched), S_OK);
+    EXPECT_EQ(fetched, 0U);
+    EXPECT_EQ(attributes->Skip(2), S_OK);
+    EXPECT_EQ(attributes->Next(2, next.put(), &fetched), S_FALSE);
+    EXPECT_EQ(fetched, 1U);
+    EXPECT_EQ(next, item->attributes[2]);
+    EXPECT_EQ(attributes->Skip(1), S_FALSE);
+
+    CvlComPtr<IovEnumItemUIAttributes> clone;
+    ASSERT_EQ(attributes->Clone(clone.put()), S_OK);
+    attributes.reset();
+    EXPECT_EQ(clone->Next(1, next.put(), nullptr), S_OK);
+    EXPECT_EQ(next, item->attributes[0]);
+    clone->Reset();
+    EXPECT_EQ(clone->Skip(3), S_OK);
+}
+
+using LiveItems = ItemFixture;
+
+TEST_F(LiveItems, AreFoundByTheirNameOrTheHostsAliasUntilTheyDetach)
+{
+    const GUID id = newId();
+    const auto item = showItem(id);
+    provider->EnterInSecondTable(*item);
+    EXPECT_EQ(provider->FindItemUI(item->moniker()), item);
+    EXPECT_EQ(provider->FindItemUI(makeMoniker(nullptr, id)), item);
+
+    failCall("IovHost::GetItemUI", {.times = 1});
+    failCall("IovHostServices::GetItemUI", {.times = 1});
+    EXPECT_FALSE(provider->FindItemUI(item->moniker()));
+    stopFailingCalls();
+
+    EXPECT_EQ(item->Detach(), S_OK);
+    EXPECT_FALSE(provider->FindItemUI(item->moniker()));
+    EXPECT_FALSE(provider->liveItems()->second.contains(item->moniker()));
+}
+
+TEST_F(LiveItems, ADestroyedItemTakesOutOnlyItsOwnEntries)
+{
+    const VLIM name = makeMoniker(nullptr, newId(), kKindStorageObject);
+    auto older = makeItem(name.objectId);
+    provider->EnterInSecondTable(*older);
+    auto newer = makeItem(name.objectId);
+
+    older.reset();
+    EXPECT_EQ(provider->liveItems()->first.find(name), newer);
+    EXPECT_FALSE(provider->liveItems()->second.contains(name));
+    newer.reset();
+    EXPECT_FALSE(provider->liveItems()->first.contains(name));
+}
+
+TEST_F(LiveItems, AnItemMayOutliveItsProvider)
+{
+    const auto item = makeItem();
+    CvlComPtr<IUnknown> itsProvider;
+    item->GetProvider(itsProvider.put());
+    EXPECT_TRUE(isSameObject(itsProvider.get(), static_cast<IovProvider*>(provider.get())));
+    itsProvider.reset();
+
+    provider.reset();
+    EXPECT_EQ(item->GetProvider(itsProvider.put()), S_OK);
+    EXPECT_FALSE(itsProvider);
+    EXPECT_EQ(item->ShouldUnbind(&item->moniker(), nullptr), S_FALSE);
+    EXPECT_EQ(item->Detach(), S_OK);
+}
+
+TEST_F(LiveItems, OnlyRegisteredProvidersAreSearched)
+{
+    const auto item = makeItem();
+    const VLIM unknown = makeMoniker(nullptr, newId());
+    EXPECT_EQ(CovProvider::FindProviderForVLIM(nullptr), provider.get());
+    EXPECT_EQ(CovProvider::FindProviderForVLIM(&item->moniker()), nullptr);
+    provider->Register();
+    EXPECT_EQ(CovProvider::FindProviderForVLIM(&item->moniker()), provider.get());
+    EXPECT_EQ(CovProvider::FindProviderForVLIM(&unknown), nullptr);
+    provider.reset();
+    EXPECT_EQ(CovProvider::FindProviderForVLIM(&item->moniker()), nullptr);
+}
+
+class ItemData : public ItemFixture {
+protected:
+    static FORMATETC format(UINT id)
+    {
+        return {static_cast<CLIPFORMAT>(id), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    }
+    static UINT named(const char* name) { return RegisterClipboardFormatA(name); }
+
+    HRESULT get(UINT id)
+    {
+        FORMATETC wanted = format(id);
+        STGMEDIUM medium{};
+        const HRESULT result = item->GetData(&wanted, &medium);
+        EXPECT_EQ(medium.tymed, DWORD{SUCCEEDED(result) ? TYMED_HGLOBAL : TYMED_NULL});
+        m_block.reset(medium.hGlobal);
+        return result;
+    }
+
+    template <class T>
+    const T* data(UINT id)
+    {
+        EXPECT_EQ(get(id), S_OK);
+        return static_cast<const T*>(m_block.get());
+    }
+
+    std::vector<UINT> offered()
+    {
+        CvlComPtr<IEnumFORMATETC> formats;
+        throwIfFailed(item->EnumFormatEtc(DATADIR_GET, formats.put()));
+        std::vector<UINT> ids;
+        for (FORMATETC next{}; formats->Next(1, &next, nullptr) == S_OK;) {
+            EXPECT_EQ(item->QueryGetData(&next), S_OK);
+            ids.push_back(next.cfFormat);
+        }
+        return ids;
+    }
+
+    const GUID id = addObject(L"Rig 7");
+    const CvlComPtr<ProbeItem> item = makeItem<ProbeItem>(id);
+
+private:
+    UniqueGlobal m_block;
+};
+
+TEST_F(ItemData, APlainItemOffersFourFormats)
+{
+    EXPECT_THAT(offered(), ElementsAre(named("VlOVK"), named("VlOVK_VLIM"), 13, 1));
+    EXPECT_EQ(*data<GUID>(named("VlOVK")), id);
+    EXPECT_EQ(data<wchar_t>(named("VlOVK_VLIM")), FormatVLIMText(item->moniker()));
+    EXPECT_STREQ(data<wchar_t>(13), L"Rig 7");
+    EXPECT_STREQ(data<char>(1), "Rig 7");
+
+    FORMATETC quillink = format(named("VlQuillink"));
+    EXPECT_EQ(item->QueryGetData(&quillink), E_UNEXPECTED);
+    EXPECT_EQ(get(quillink.cfFormat), E_UNEXPECTED);
+    EXPECT_EQ(item->EnumFormatEtc(DATADIR_SET, CvlComPtr<IEnumFORMATETC>().put()), E_FAIL);
+}
+
+TEST_F(ItemData, OptionalFormatsStandBeforeTheTexts)
+{
+    item->m_supportsQuillink = item->m_supportsOPC = true;
+    EXPECT_THAT(offered(),
+                ElementsAre(named("VlOVK"), named("VlOVK_VLIM"), named("VlQuillink"), named("VlOPC"), 13, 1));
+    EXPECT_STREQ(data<wchar_t>(named("VlQuillink")), L"link");
+    EXPECT_EQ(get(named("VlOPC")), E_FAIL);
+}
+
+TEST_F(ItemData, ANameThatCannotBeReadFailsBothTexts)
+{
+    failCall("IovsObject::GetString", {.result = kStoreFault});
+    EXPECT_EQ(get(CF_TEXT), kStoreFault);
+    EXPECT_EQ(get(CF_UNICODETEXT), kStoreFault);
+}
+
+class ItemDeletion : public ItemFixture {
+protected:
+    std::vector<std::wstring> survivors() const
+    {
+        std::vector<std::wstring> names;
+        for (const GUID& id : {folder, rig, child, grandchild}) {
+            if (const Object* object = model()->findObject(id))
+                names.push_back(object->name());
+        }
+        return names;
+    }
+
+    static References childIds(const GUID& id) { return model()->object(id).get<References>(kAttrChildren); }
+
+    const GUID folder = addObject(L"Folder");
+    const GUID rig = addObject(L"Rig", folder);
+    const GUID child = addObject(L"Child", rig);
+    const GUID grandchild = addObject(L"Grandchild", child);
+};
+
+TEST_F(ItemDeletion, RemovesTheTreeFromTheBottomUpInOneCommit)
+{
+    showItem(folder);
+    std::vector<std::vector<GUID>> commits;
+    host.onChanges = [&](const Changes& changes) { commits.push_back(changes.removed); };
+
+    // The host holds the only reference, and drops it during the commit.
+    IovItemUI2* item = showItem(rig).get();
+    EXPECT_EQ(item->Delete(TRUE), S_OK);
+    EXPECT_THAT(commits, ElementsAre(ElementsAre(grandchild, child, rig)));
+    EXPECT_THAT(survivors(), ElementsAre(L"Folder"));
+    EXPECT_THAT(childIds(folder), IsEmpty());
+}
+
+TEST_F(ItemDeletion, SkipsAParentThatHasNoLiveItem)
+{
+    EXPECT_EQ(makeItem(rig)->Delete(FALSE), S_OK);
+    EXPECT_THAT(survivors(), ElementsAre(L"Folder"));
+}
+
+TEST_F(ItemDeletion, AFailureLeavesNothingForALaterCommit)
+{
+    showItem(folder);
+    const auto item = makeItem(rig);
+    const std::pair<const char*, int> failures[] = {{"IovsObject::RemoveFromReferenceArray", 1},
+                                                    {"IovsObject::GetReferenceArray", 4},
+                                                    {"IovsStorage::RemoveObject", 2},
+                                                    {"IovsStorage::Commit", 0}};
+    for (const auto& [call, after] : failures) {
+        SCOPED_TRACE(call);
+        failCall(call, {.result = kStoreFault, .after = after});
+        EXPECT_EQ(item->Delete(TRUE), kStoreFault);
+        stopFailingCalls();
+        openStorage()->Commit(0, 0);
+        EXPECT_THAT(survivors(), ElementsAre(L"Folder", L"Rig", L"Child", L"Grandchild"));
+        EXPECT_THAT(childIds(folder), ElementsAre(Reference{rig}));
+    }
+}
+
+struct Site : Bare<IovProviderSite> {
+    STDMETHODIMP RemoveItem(const VLIM* moniker) noexcept override
+    {
+        removed = moniker->objectId;
+        return E_ABORT;
+    }
+
+    GUID removed{};
+};
+
+TEST_F(ItemDeletion, AnUnboundItemIsLeftToTheFirstSite)
+{
+    const auto item = makeItem();
+    EXPECT_EQ(item->Delete(TRUE), E_FAIL);
+
+    const auto site = CVLComObject<Site>::CreateAddRefed();
+    provider->SetSite(site.get());
+    provider->SetSite(CVLComObject<Site>::CreateAddRefed().get());
+    EXPECT_EQ(item->Delete(TRUE), S_OK);
+    EXPECT_EQ(site->removed, item->itemGuid());
+}
+
+struct TalkativeObject : Bare<ISupportErrorInfo> {
+    STDMETHODIMP InterfaceSupportsErrorInfo(REFIID iid) override { return iid == iidOf<IovsObject> ? S_OK : S_FALSE; }
+};
+
+TEST(StoreException, TakesTheErrorObjectOnlyFromAnObjectThatVouchesForIt)
+{
+    CvlComPtr<ICreateErrorInfo> error;
+    ASSERT_EQ(CreateErrorInfo(error.put()), S_OK);
+    error->SetDescription(CvlBStr(L"Disk full").get());
+    error->SetSource(CvlBStr(L"ovs").get());
+    error->SetHelpContext(12);
+    SetErrorInfo(0, CvlComPtr<IErrorInfo>(error).get());
+    const auto object = CVLComObject<TalkativeObject>::CreateAddRefed();
+
+    const CovsException silent("IovsStorage::RemoveObject", object.get(), iidOf<IovsStorage>, kStoreFault);
+    EXPECT_STREQ(silent.what(), "IovsStorage::RemoveObject");
+    EXPECT_EQ(silent.result(), kStoreFault);
+    EXPECT_EQ(silent.details().description, L"");
+
+    const CovsException told("IovsObject::GetID", object.get(), iidOf<IovsObject>, kStoreFault);
+    EXPECT_EQ(told.details().description, L"Disk full");
+    EXPECT_EQ(told.details().source, L"ovs");
+    EXPECT_EQ(told.details().helpContext, 12U);
+}
+
+} // namespace
