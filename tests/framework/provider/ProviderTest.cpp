@@ -126,18 +126,12 @@ TEST_F(DefaultProvider, TypeDescriptorsAreWholeOrAbsent)
     ULONG count = 9;
     for (int allocation = 1; allocation <= 4; ++allocation) {
         failNthAllocation(allocation);
-        const HRESULT result = provider->GetTypeDescriptors(types.put(), &count);
-        if (!allocationHasFailed())
-            break; // texts came from the system's cache
-        EXPECT_EQ(result, E_OUTOFMEMORY);
+        EXPECT_EQ(provider->GetTypeDescriptors(types.put(), &count), E_OUTOFMEMORY);
         EXPECT_FALSE(types);
         EXPECT_EQ(count, 0U);
     }
-    failNthAllocation(0);
-    if (!types) {
-        ASSERT_EQ(provider->GetTypeDescriptors(types.put(), &count), S_OK);
-    }
 
+    ASSERT_EQ(provider->GetTypeDescriptors(types.put(), &count), S_OK);
     ASSERT_EQ(count, 2U);
     const OvkTypeDescriptor& plain = types.get()[0];
     const OvkTypeDescriptor& listed = types.get()[1];
@@ -201,8 +195,8 @@ TEST_F(DefaultProvider, ItsCachesComeBeforeTheModulesResources)
     EXPECT_NE(LoadProviderIcon(IDI_RESERVE), nullptr);
 }
 
-// Also run for a German user, who has a resource module, and a French one, who has none.
-TEST(ExplorerResources, AreSearchedInTheLanguageModuleAndThenInTheExplorer)
+// The explorer has a resource module for German, and none for French.
+TEST(ExplorerResourcesAbroad, AreSearchedInTheLanguageModuleAndThenInTheExplorer)
 {
     const bool german = PRIMARYLANGID(GetUserDefaultLCID()) == LANG_GERMAN;
     EXPECT_EQ(loadResourceText(-12001), german ? L"Attribute" : L"Attributes");
