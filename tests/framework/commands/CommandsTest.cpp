@@ -115,7 +115,7 @@ protected:
         setAttribute(id, 23, Reference{extensions[0]->itemGuid()});
         setAttribute(id, 24, Reference{});
         setAttribute(id, 0xE2C0400F, std::vector<ULONG>{23, 22, 24, 21});
-        item = makeItem<Item>(id);
+        item = bindItem<Item>(id);
         item->display = &display;
         g_heard.clear();
     }
@@ -192,7 +192,7 @@ TEST_F(Commands, StatesStartAsTheMostDerivedRowSays)
     EXPECT_THAT(takeHeard(), ElementsAre("first state", "second state"));
 
     DWORD state = 99;
-    EXPECT_EQ(makeItem<Item>()->GetCommandState(kUnknown, 0, &state), S_FALSE);
+    EXPECT_EQ(bindItem<Item>()->GetCommandState(kUnknown, 0, &state), S_FALSE);
     EXPECT_EQ(state, 0U);
 }
 
@@ -203,7 +203,7 @@ TEST_F(Commands, ANewStateIsOneItemsOwnAndTheExplorerHearsOfIt)
     EXPECT_EQ(state, 2U);
     item->GetCommandState(kOfBase, 0, &state);
     EXPECT_EQ(state, 1U);
-    makeItem<Item>()->GetCommandState(kOfBase, 0, &state);
+    bindItem<Item>()->GetCommandState(kOfBase, 0, &state);
     EXPECT_EQ(state, 2U);
 
     EXPECT_EQ(item->SetCommandState(kOfParent, 0, 0, &state), S_OK);
@@ -228,12 +228,12 @@ TEST_F(Commands, ARouteThatCannotBeBuiltFailsTheBinding)
     for (const char* call : {"IovsObject::GetUInt32Array", "IovsObject::GetReference", "IovsObject::GetReferenceArray",
                              "IovsObject::GetID", "IovHost::GetClassExtension"}) {
         failCall(call, {.result = E_ABORT});
-        EXPECT_EQ(guarded([&] { makeItem(id); }), E_ABORT) << call;
+        EXPECT_EQ(guarded([&] { bindItem(id); }), E_ABORT) << call;
         stopFailingCalls();
     }
 }
 
-class MenuEntries : public StandInTest {
+class MenuEntries : public FrameworkTest {
 protected:
     const CvlComPtr<MenuBuilder> builder = MenuBuilder::CreateAddRefed();
     const Menu& entries = builder->entries;

@@ -82,7 +82,7 @@ using DefaultItem = ItemFixture;
 
 TEST_F(DefaultItem, AnswersEveryInterfaceWithOneIdentity)
 {
-    const auto item = makeItem();
+    const auto item = bindItem();
     for (const IID& iid :
          {iidOf<IovItemUI>, iidOf<IovItemUI5>, iidOf<IovBindable2>, iidOf<IovUnBindable>, iidOf<IovPersistableItem3>,
           iidOf<IovReportable>, iidOf<IovTechSupport>, iidOf<IovDeviceOverride>, iidOf<IovCommand>, iidOf<IovCommand2>,
@@ -95,7 +95,7 @@ TEST_F(DefaultItem, AnswersEveryInterfaceWithOneIdentity)
 
 TEST_F(DefaultItem, UnboundHasNoNameAndNoObject)
 {
-    const auto item = makeItem();
+    const auto item = bindItem();
     wchar_t untouched[] = L"untouched";
     BSTR name = untouched;
     CvlComPtr<IovsObject> object;
@@ -109,7 +109,7 @@ TEST_F(DefaultItem, UnboundHasNoNameAndNoObject)
 
 TEST_F(DefaultItem, NullOutParametersAreRefused)
 {
-    const auto item = makeItem(addObject(L"Rig"));
+    const auto item = bindItem(addObject(L"Rig"));
     ULONG count = 0;
     for (const HRESULT result : {item->GetName(nullptr),
                                  item->SetName(nullptr),
@@ -136,7 +136,7 @@ TEST_F(DefaultItem, NullOutParametersAreRefused)
 
 TEST_F(DefaultItem, RenamesInTheStoreAndRollsBackAFailedCommit)
 {
-    const auto item = makeItem(addObject(L"Old"));
+    const auto item = bindItem(addObject(L"Old"));
     EXPECT_EQ(item->SetName(CvlBStr(L"New").get()), S_OK);
     EXPECT_EQ(nameOf(item.get()), L"New");
 
@@ -152,7 +152,7 @@ TEST_F(DefaultItem, RenamesInTheStoreAndRollsBackAFailedCommit)
 TEST_F(DefaultItem, ReadsWhetherItHasChildrenEachTime)
 {
     const GUID id = addObject(L"Rig");
-    const auto item = makeItem(id);
+    const auto item = bindItem(id);
     item->SetFlags(0x107);
     EXPECT_EQ(flagsOf(item.get()), 0x106U);
     addObject(L"Child", id);
@@ -163,7 +163,7 @@ TEST_F(DefaultItem, ReadsWhetherItHasChildrenEachTime)
 
 TEST_F(DefaultItem, HasAnIconOnlyForTheStatesThatNameOne)
 {
-    const auto item = makeItem<ProbeItem>();
+    const auto item = bindItem<ProbeItem>();
     item->m_iconIds = {IDI_RESERVE, -11048, -1, -9999};
     const std::pair<long, HRESULT> cases[] = {{0, S_OK},      {1, S_OK},   {2, E_FAIL},
                                               {3, E_NOTIMPL}, {4, E_FAIL}, {-1, E_FAIL}};
@@ -176,7 +176,7 @@ TEST_F(DefaultItem, HasAnIconOnlyForTheStatesThatNameOne)
 
 TEST_F(DefaultItem, PassesEachNotificationToItsHook)
 {
-    const auto item = makeItem<ProbeItem>();
+    const auto item = bindItem<ProbeItem>();
     for (long code = 0; code <= 8; ++code)
         EXPECT_EQ(item->Notify(code, 10 + code), S_OK);
     EXPECT_THAT(item->heard, ElementsAre("zero 10", "one 11", "two 12", "three 13", "four 14", "refresh 15", "seven 17",
@@ -188,7 +188,7 @@ TEST_F(DefaultItem, PassesEachNotificationToItsHook)
 
 TEST_F(DefaultItem, TheDeleteKeyDeletesOnlyADeletableItem)
 {
-    const auto item = makeItem<ProbeItem>();
+    const auto item = bindItem<ProbeItem>();
     EXPECT_EQ(item->ProcessKey(WM_KEYDOWN, VK_DELETE, 0), S_FALSE);
     item->handlesKeys = true;
     EXPECT_EQ(item->ProcessKey(WM_KEYDOWN, VK_DELETE, 0), S_OK);
@@ -201,7 +201,7 @@ TEST_F(DefaultItem, TheDeleteKeyDeletesOnlyADeletableItem)
 
 TEST_F(DefaultItem, GivesTheHelpThatItWasGiven)
 {
-    const auto item = makeItem<ProbeItem>();
+    const auto item = bindItem<ProbeItem>();
     item->m_helpTexts[1] = {L"topic", 7};
     CvlBStr text;
     DWORD value = 0;
@@ -213,8 +213,7 @@ TEST_F(DefaultItem, GivesTheHelpThatItWasGiven)
     EXPECT_EQ(value, 7U);
 
     item->m_helpModule.value = 9;
-    const ScopeExit restore(
-        [old = std::exchange(CovProvider::s_hResources, nullptr)] { CovProvider::s_hResources = old; });
+    CovProvider::s_hResources = nullptr;
     EXPECT_EQ(item->GetHelpInfo(3, text.put(), &value), E_FAIL);
     CovProvider::s_hResources = GetModuleHandleA(nullptr);
     EXPECT_EQ(item->GetHelpInfo(3, text.put(), &value), S_OK);
@@ -224,7 +223,7 @@ TEST_F(DefaultItem, GivesTheHelpThatItWasGiven)
 
 TEST_F(DefaultItem, AHookThatThrowsFailsTheCall)
 {
-    const auto item = makeItem<ProbeItem>();
+    const auto item = bindItem<ProbeItem>();
     item->answer = E_ACCESSDENIED;
     UniqueTaskMemory<IovItemView*> views;
     ULONG count = 5;
@@ -234,8 +233,8 @@ TEST_F(DefaultItem, AHookThatThrowsFailsTheCall)
 
 TEST_F(DefaultItem, JoinsTheChildrenOfRoutedItems)
 {
-    const auto item = makeItem<ProbeItem>();
-    const CvlComPtr<CovItemUI> routed[] = {makeItem<ProbeItem>(), makeItem(), makeItem<ProbeItem>()};
+    const auto item = bindItem<ProbeItem>();
+    const CvlComPtr<CovItemUI> routed[] = {bindItem<ProbeItem>(), bindItem(), bindItem<ProbeItem>()};
     UniqueTaskMemory<VLIM> children;
     ULONG count = 0;
     EXPECT_EQ(item->GetChildVLIMs(1, &count, children.put()), S_FALSE);
@@ -253,8 +252,8 @@ TEST_F(DefaultItem, JoinsTheChildrenOfRoutedItems)
 TEST_F(DefaultItem, AnOverridingItemHasItsStoredObjectAsAlias)
 {
     const GUID id = addObject(L"Dev1");
-    const auto item = makeItem(id);
-    const auto overridden = makeItem();
+    const auto item = bindItem(id);
+    const auto overridden = bindItem();
     CvlComPtr<IEnumVLIM> aliases;
     CvlBStr name;
     EXPECT_EQ(item->GetOverrideName(name.put()), E_NOTIMPL);
@@ -275,7 +274,7 @@ TEST_F(DefaultItem, AnOverridingItemHasItsStoredObjectAsAlias)
 
 TEST_F(DefaultItem, EnumeratesItsAttributes)
 {
-    const auto item = makeItem<ProbeItem>();
+    const auto item = bindItem<ProbeItem>();
     CvlComPtr<IovEnumItemUIAttributes> attributes;
     EXPECT_EQ(item->EnumAttributes(attributes.put()), S_FALSE);
     EXPECT_FALSE(attributes);
@@ -313,9 +312,7 @@ TEST_F(LiveItems, AreFoundByTheirNameOrTheHostsAliasUntilTheyDetach)
     EXPECT_EQ(provider->FindItemUI(makeMoniker(nullptr, id)), item);
 
     failCall("IovHost::GetItemUI", {.times = 1});
-    failCall("IovHostServices::GetItemUI", {.times = 1});
     EXPECT_FALSE(provider->FindItemUI(item->moniker()));
-    stopFailingCalls();
 
     EXPECT_EQ(item->Detach(), S_OK);
     EXPECT_FALSE(provider->FindItemUI(item->moniker()));
@@ -325,9 +322,9 @@ TEST_F(LiveItems, AreFoundByTheirNameOrTheHostsAliasUntilTheyDetach)
 TEST_F(LiveItems, ADestroyedItemTakesOutOnlyItsOwnEntries)
 {
     const VLIM name = makeMoniker(nullptr, newId(), kKindStorageObject);
-    auto older = makeItem(name.objectId);
+    auto older = bindItem(name.objectId);
     provider->EnterInSecondTable(*older);
-    auto newer = makeItem(name.objectId);
+    auto newer = bindItem(name.objectId);
 
     older.reset();
     EXPECT_EQ(provider->liveItems()->first.find(name), newer);
@@ -338,13 +335,13 @@ TEST_F(LiveItems, ADestroyedItemTakesOutOnlyItsOwnEntries)
 
 TEST_F(LiveItems, AnItemMayOutliveItsProvider)
 {
-    const auto item = makeItem();
+    const auto item = bindItem();
     CvlComPtr<IUnknown> itsProvider;
     item->GetProvider(itsProvider.put());
     EXPECT_TRUE(isSameObject(itsProvider.get(), static_cast<IovProvider*>(provider.get())));
     itsProvider.reset();
 
-    provider.reset();
+    releaseProvider();
     EXPECT_EQ(item->GetProvider(itsProvider.put()), S_OK);
     EXPECT_FALSE(itsProvider);
     EXPECT_EQ(item->ShouldUnbind(&item->moniker(), nullptr), S_FALSE);
@@ -353,14 +350,14 @@ TEST_F(LiveItems, AnItemMayOutliveItsProvider)
 
 TEST_F(LiveItems, OnlyRegisteredProvidersAreSearched)
 {
-    const auto item = makeItem();
+    const auto item = bindItem();
     const VLIM unknown = makeMoniker(nullptr, newId());
     EXPECT_EQ(CovProvider::FindProviderForVLIM(nullptr), provider.get());
     EXPECT_EQ(CovProvider::FindProviderForVLIM(&item->moniker()), nullptr);
     provider->Register();
     EXPECT_EQ(CovProvider::FindProviderForVLIM(&item->moniker()), provider.get());
     EXPECT_EQ(CovProvider::FindProviderForVLIM(&unknown), nullptr);
-    provider.reset();
+    releaseProvider();
     EXPECT_EQ(CovProvider::FindProviderForVLIM(&item->moniker()), nullptr);
 }
 
@@ -402,7 +399,7 @@ protected:
     }
 
     const GUID id = addObject(L"Rig 7");
-    const CvlComPtr<ProbeItem> item = makeItem<ProbeItem>(id);
+    const CvlComPtr<ProbeItem> item = bindItem<ProbeItem>(id);
 
 private:
     UniqueGlobal m_block;
@@ -474,14 +471,14 @@ TEST_F(ItemDeletion, RemovesTheTreeFromTheBottomUpInOneCommit)
 
 TEST_F(ItemDeletion, SkipsAParentThatHasNoLiveItem)
 {
-    EXPECT_EQ(makeItem(rig)->Delete(FALSE), S_OK);
+    EXPECT_EQ(bindItem(rig)->Delete(FALSE), S_OK);
     EXPECT_THAT(survivors(), ElementsAre(L"Folder"));
 }
 
 TEST_F(ItemDeletion, AFailureLeavesNothingForALaterCommit)
 {
     showItem(folder);
-    const auto item = makeItem(rig);
+    const auto item = bindItem(rig);
     const std::pair<const char*, int> failures[] = {{"IovsObject::RemoveFromReferenceArray", 1},
                                                     {"IovsObject::GetReferenceArray", 4},
                                                     {"IovsStorage::RemoveObject", 2},
@@ -509,7 +506,7 @@ struct Site : Bare<IovProviderSite> {
 
 TEST_F(ItemDeletion, AnUnboundItemIsLeftToTheFirstSite)
 {
-    const auto item = makeItem();
+    const auto item = bindItem();
     EXPECT_EQ(item->Delete(TRUE), E_FAIL);
 
     const auto site = CVLComObject<Site>::CreateAddRefed();

@@ -89,6 +89,7 @@ TEST_F(DefaultProvider, SurvivesALastReleaseThatRacesWithItsHandingOut)
     {
         const ScopedLock handingOut(CovProvider::s_lock);
         countAfterRelease = std::async(std::launch::async, [last = provider.detach()] { return last->Release(); });
+        // The release must wait for as long as the provider is being handed out.
         EXPECT_EQ(countAfterRelease.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
         provider = static_cast<ProbeProvider*>(CovProvider::s_pCurrent);
     }
@@ -190,6 +191,7 @@ TEST_F(DefaultProvider, ItsCachesComeBeforeTheModulesResources)
     EXPECT_EQ(LoadProviderIcon(5), LoadIconA(nullptr, IDI_ERROR));
 
     provider.reset();
+    CovProvider::s_hResources = GetModuleHandleA(nullptr);
     EXPECT_FALSE(LoadResourceString(5));
     EXPECT_EQ(LoadProviderString(IDS_RESERVE_NETWORK_DEVICE), L"Reserve Network Device");
     EXPECT_NE(LoadProviderIcon(IDI_RESERVE), nullptr);
