@@ -48,6 +48,9 @@ public:
     /// Leaves `bounds` empty on failure.
     HRESULT getBounds(RECT& bounds) const noexcept;
 
+    /// Activates the front panel that the window hosts.
+    HRESULT activate(HWND host) const noexcept { return m_broker ? m_broker->ActivateFrontPanel(host) : E_NOINTERFACE; }
+
     /// Calls an operation whose first argument is the panel. E_FAIL stands for an error code.
     template <class Operation, class... Arguments>
     HRESULT call(Operation operation, Arguments... arguments) const noexcept

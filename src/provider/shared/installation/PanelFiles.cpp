@@ -21,15 +21,6 @@ bool opensForReading(const std::string& path) noexcept
     return static_cast<bool>(Unique<std::FILE*, std::fclose>(std::fopen(path.c_str(), "r")));
 }
 
-/// A value that is too long for the buffer is cut.
-std::string readIniValue(const std::string& path, const char* section, const char* key, const char* fallback,
-                         DWORD bufferSize)
-{
-    std::string value(bufferSize, '\0');
-    value.resize(GetPrivateProfileStringA(section, key, fallback, value.data(), bufferSize, path.c_str()));
-    return value;
-}
-
 /// Takes what stands before the last `separator`, and the separator itself, off the front of `text`.
 std::string takePrefix(std::string_view& text, std::string_view separator)
 {
@@ -42,6 +33,25 @@ std::string takePrefix(std::string_view& text, std::string_view separator)
 }
 
 } // namespace
+
+std::string readIniValue(const std::string& path, const char* section, const char* key, const char* fallback,
+                         DWORD bufferSize)
+{
+    std::string value(bufferSize, '\0');
+    value.resize(GetPrivateProfileStringA(section, key, fallback, value.data(), bufferSize, path.c_str()));
+    return value;
+}
+
+std::string getLibraryIniPath(std::string_view programPath)
+{
+    const std::string_view library = beforeLast(programPath, "\\");
+    return std::string(beforeLast(library, ".")) + ".ini";
+}
+
+std::wstring readProgramTitle(const std::string& iniPath, const std::string& program)
+{
+    return widen(readIniValue(iniPath, "GX titles", program.c_str(), "", kTitleBufferSize));
+}
 
 namespace tTKFuiProviderUtils {
 
@@ -90,8 +100,7 @@ std::uint32_t readProgramVersion(const std::string& iniPath, tStatus2& status)
 
 std::uint32_t getProgramVersion(std::string_view programPath, tStatus2& status)
 {
-    const std::string_view library = beforeLast(programPath, "\\");
-    return readProgramVersion(std::string(beforeLast(library, ".")) + ".ini", status);
+    return readProgramVersion(getLibraryIniPath(programPath), status);
 }
 
 std::uint32_t getConfigLibraryVersion(tStatus2& status)
@@ -106,7 +115,7 @@ std::wstring getProgramTitle(std::string_view spec)
     const std::string ini = getInstallDirectory(root) + folder +
                             (folder.empty() ? "localized\\telvocfg_" : "\\localized\\RelayonDynamicStrings_") +
                             currentLanguage().titleIniSuffix + ".ini";
-    return widen(readIniValue(ini, "GX titles", program.c_str(), "", kTitleBufferSize));
+    return readProgramTitle(ini, program);
 }
 
 std::wstring getProgramTitleA(std::wstring_view spec)

@@ -22,6 +22,16 @@ enum class PanelFileKind {
     Other = 3,
 };
 
+/// A value that is too long for the buffer is cut.
+std::string readIniValue(const std::string& path, const char* section, const char* key, const char* fallback,
+                         DWORD bufferSize);
+
+/// The ini file that lies beside a program's library.
+std::string getLibraryIniPath(std::string_view programPath);
+
+/// A program's entry in a title ini; empty when it has none.
+std::wstring readProgramTitle(const std::string& iniPath, const std::string& program);
+
 namespace tTKFuiProviderUtils {
 
 ProgramSpec parseProgramSpec(std::string_view spec);
