@@ -1,0 +1,233 @@
+#include "support/ui/Wnd.h"
+
+#include "support/Boundary.h"
+#include "support/Holders.h"
+#include "support/Lock.h"
+#include "support/Text.h"
+#include "support/ui/WinApp.h"
+
+#include <set>
+
+namespace {
+
+// The objects of one window form a list that hangs on the window, and share one window procedure.
+constexpr char kFirstObject[] = "vltkfuiu.FirstObject";
+constexpr char kOriginalProc[] = "vltkfuiu.OriginalProc";
+
+Brindle::CvlCS g_classLock;
+std::set<std::string> g_classNames;
+
+CWnd* firstObjectOf(HWND window) noexcept
+{
+    return static_cast<CWnd*>(GetPropA(window, kFirstObject));
+}
+
+WNDPROC originalProcOf(HWND window) noexcept
+{
+    return reinterpret_cast<WNDPROC>(GetPropA(window, kOriginalProc));
+}
+
+WNDPROC currentProcOf(HWND window) noexcept
+{
+    return reinterpret_cast<WNDPROC>(GetWindowLongPtrA(window, GWLP_WNDPROC));
+}
+
+void setProc(HWND window, WNDPROC procedure) noexcept
+{
+    SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure));
+}
+
+LRESULT callOriginalProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    const WNDPROC original = originalProcOf(window);
+    return original ? CallWindowProcA(original, window, message, wParam, lParam) : 0;
+}
+
+} // namespace
+
+struct CWnd::Class {
+    UINT style = 0;
+    HCURSOR cursor = nullptr;
+
+    /// Gives the name. A class that cannot be registered shows when its window is created.
+    std::string Register() const
+    {
+        std::string name = formatText("vltkfuiu:%x:%p", style, static_cast<void*>(cursor));
+        WNDCLASSA description{};
+        description.style = style;
+        description.lpfnWndProc = StartProc;
+        description.hInstance = CWinApp::GetInstanceHandle();
+        description.hCursor = cursor;
+        description.lpszClassName = name.c_str();
+
+        const ScopedLock lock(g_classLock);
+        g_classNames.insert(name);
+        RegisterClassA(&description);
+        return name;
+    }
+};
+
+/// One message on its way through an object. It lies on the stack, and so outlives an object that is deleted meanwhile.
+struct CWnd::Delivery {
+    Delivery* outer = nullptr;
+    bool objectGone = false;
+};
+
+CWnd::~CWnd()
+{
+    for (Delivery* delivery = m_delivery; delivery; delivery = delivery->outer)
+        delivery->objectGone = true;
+
+    const UniqueWindow owned(m_ownsWindow ? m_window : nullptr);
+    UnsubclassWindow();
+}
+
+bool CWnd::Create(const char* title, DWORD style, const RECT& rect, HWND parent, UINT id)
+{
+    const Class childClass{CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, LoadCursorA(nullptr, IDC_ARROW)};
+    return CreateOfClass(childClass, 0, title, style | WS_CHILD, rect, parent, id);
+}
+
+bool CWnd::CreateEx(DWORD exStyle, UINT classStyle, const char* title, DWORD style, const RECT& rect, HWND owner)
+{
+    return CreateOfClass({classStyle}, exStyle, title, style, rect, owner, 0);
+}
+
+bool CWnd::CreateOfClass(const Class& windowClass, DWORD exStyle, const char* title, DWORD style, const RECT& rect,
+                         HWND parent, UINT id)
+{
+    if (m_window)
+        return false;
+
+    const std::string className = windowClass.Register();
+    m_creating = true;
+    CreateWindowExA(exStyle, className.c_str(), title, style, rect.left, rect.top, rect.right - rect.left,
+                    rect.bottom - rect.top, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
+                    CWinApp::GetInstanceHandle(), this);
+    m_creating = false;
+    return m_window != nullptr;
+}
+
+bool CWnd::SubclassWindow(HWND window) noexcept
+{
+    if (m_window || !IsWindow(window))
+        return false;
+
+    if (!originalProcOf(window)) {
+        if (!SetPropA(window, kOriginalProc, reinterpret_cast<HANDLE>(currentProcOf(window))))
+            return false;
+        setProc(window, DispatchProc);
+    }
+    CWnd* const next = firstObjectOf(window);
+    if (!SetPropA(window, kFirstObject, this))
+        return false;
+    m_next = next;
+    m_window = window;
+    return true;
+}
+
+bool CWnd::Adopt(HWND window) noexcept
+{
+    if (!SubclassWindow(window))
+        return false;
+    m_ownsWindow = true;
+    return true;
+}
+
+void CWnd::UnsubclassWindow() noexcept
+{
+    HWND window = std::exchange(m_window, nullptr);
+    CWnd* const next = std::exchange(m_next, nullptr);
+    m_ownsWindow = false;
+    if (!window)
+        return;
+
+    for (CWnd* object = firstObjectOf(window); object; object = object->m_next) {
+        if (object->m_next == this) {
+            object->m_next = next;
+            return;
+        }
+    }
+    if (next) {
+        SetPropA(window, kFirstObject, next);
+        return;
+    }
+
+    RemovePropA(window, kFirstObject);
+    // Somebody who has subclassed the window after us goes on calling our procedure, which then only passes on.
+    if (currentProcOf(window) == DispatchProc)
+        setProc(window, reinterpret_cast<WNDPROC>(RemovePropA(window, kOriginalProc)));
+}
+
+bool CWnd::DestroyWindow() noexcept
+{
+    return m_window && ::DestroyWindow(m_window);
+}
+
+void CWnd::UnregisterClasses() noexcept
+{
+    const ScopedLock lock(g_classLock);
+    for (const std::string& name : g_classNames)
+        UnregisterClassA(name.c_str(), CWinApp::GetInstanceHandle());
+    g_classNames.clear();
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return Default(message, wParam, lParam);
+}
+
+LRESULT CWnd::Default(UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    if (m_next)
+        return m_next->Deliver(message, wParam, lParam);
+    return m_window ? callOriginalProc(m_window, message, wParam, lParam) : 0;
+}
+
+LRESULT CALLBACK CWnd::StartProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    if (message != WM_NCCREATE)
+        return DefWindowProcA(window, message, wParam, lParam);
+
+    setProc(window, DefWindowProcA);
+    auto* const object = static_cast<CWnd*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+    return object->Adopt(window) ? object->Deliver(message, wParam, lParam) : FALSE;
+}
+
+LRESULT CALLBACK CWnd::DispatchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    CWnd* const first = firstObjectOf(window);
+    const LRESULT result =
+        first ? first->Deliver(message, wParam, lParam) : callOriginalProc(window, message, wParam, lParam);
+
+    if (message == WM_NCDESTROY) {
+        // Every object must hear of the end, even if one before it has kept the message to itself.
+        while (CWnd* const left = firstObjectOf(window))
+            left->Deliver(message, wParam, lParam);
+        RemovePropA(window, kOriginalProc);
+    }
+    return result;
+}
+
+LRESULT CWnd::Deliver(UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    HWND window = m_window;
+    Delivery delivery{m_delivery};
+    m_delivery = &delivery;
+
+    LRESULT result = message == WM_CREATE ? -1 : 0;
+    const HRESULT handled = guarded([&] { result = WindowProc(message, wParam, lParam); });
+    if (FAILED(handled) && message == WM_PAINT)
+        ValidateRect(window, nullptr); // or the message would come again without end
+    if (delivery.objectGone)
+        return result;
+
+    m_delivery = delivery.outer;
+    if (message == WM_NCDESTROY) {
+        UnsubclassWindow();
+        m_finalCallDue = !m_creating;
+    }
+    if (!m_delivery && std::exchange(m_finalCallDue, false))
+        PostNcDestroy();
+    return result;
+}
