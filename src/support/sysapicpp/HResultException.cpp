@@ -1,11 +1,22 @@
 #include "support/sysapicpp/HResultException.h"
 
 #include "support/Text.h"
+#include "support/vl/tolk/Utf8.h"
 
 namespace sysapicpp {
+namespace {
+
+std::string toUtf8(const std::wstring& text)
+{
+    std::string bytes(vl::tolk::Utf8LengthOfText(text.c_str()), '\0');
+    vl::tolk::WideToUtf8Buffer(text.data(), text.data() + text.size(), bytes.data(), bytes.data() + bytes.size());
+    return bytes;
+}
+
+} // namespace
 
 HResultException::HResultException(HRESULT result, const SourceLocation& location, const wchar_t* message)
-    : m_details{.code = result}, m_wideMessage(orEmpty(message)), m_message(narrow(m_wideMessage, CP_UTF8))
+    : m_details{.code = result}, m_wideMessage(orEmpty(message)), m_message(toUtf8(m_wideMessage))
 {
     // Without memory for the details the result and the message are still worth throwing.
     if (!Tessik::jsonSetText(&m_details, nullptr))

@@ -57,6 +57,7 @@ TEST(HResultExceptionTest, ACopyAndItsSourceBothKeepEverything)
     source.reset();
     EXPECT_EQ(copy.GetDetails(), details);
     EXPECT_STREQ(copy.what(), "Ger\xC3\xA4t \xE3\x81\x82");
+    EXPECT_STREQ(sysapicpp::HResultException(E_FAIL, {"unit", 1}, L"\xD83D\xDE00").what(), "\xED\xA0\xBD\xED\xB8\x80");
     EXPECT_EQ(copy.GetWideMessage(), L"Ger\u00E4t \u3042");
     EXPECT_EQ(guarded([&] { throw copy; }), E_ABORT);
     EXPECT_NO_THROW(ThrowIfFailed(S_FALSE, {"", 0}));
