@@ -1,3 +1,5 @@
+#include "support/ui/FlickerFreeWnd.h"
+#include "support/ui/Gdi.h"
 #include "support/ui/MessagePump.h"
 
 #include "support/vl/tolk/osdep/Event.h"
@@ -183,6 +185,117 @@ TEST_F(MessagePumpWithFocus, RefusedInputShowsTheHourglassUntilTheWaitEnds)
     receivedDuringWait(true);
     EXPECT_EQ(during, LoadCursorA(nullptr, IDC_WAIT));
     EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
+}
+
+TEST(DeviceContexts, GetTheirFirstObjectBackAndOnlyOwnedObjectsAreDeleted)
+{
+    const CvlMemoryDC owner(nullptr);
+    HGDIOBJ original = GetCurrentObject(owner.get(), OBJ_BRUSH);
+    const CvlBrush kept(CreateSolidBrush(RGB(1, 2, 3)));
+    HBRUSH deleted = CreateSolidBrush(RGB(4, 5, 6));
+    {
+        const CvlBrush borrowed(kept.get(), false);
+        const CvlBrush owned(deleted);
+        CvlDC dc(owner.get(), false);
+        dc.Select(borrowed);
+        dc.Select(owned);
+        EXPECT_EQ(GetCurrentObject(owner.get(), OBJ_BRUSH), deleted);
+    }
+    EXPECT_EQ(GetCurrentObject(owner.get(), OBJ_BRUSH), original);
+    EXPECT_NE(GetObjectType(kept.get()), 0u);
+    EXPECT_EQ(GetObjectType(deleted), 0u);
+}
+
+/// A visible window under a painter. It draws a block of one colour at (20, 10) to (40, 30).
+struct PaintedWindow : ScriptedWindow {
+    explicit PaintedWindow(LONG width) : ScriptedWindow(WS_POPUP | WS_VISIBLE, {width, 50})
+    {
+        script = [this](UINT message, WPARAM wParam, LPARAM) {
+            if (message == WM_PRINTCLIENT)
+                draw(reinterpret_cast<HDC>(wParam));
+            return message == WM_PRINTCLIENT;
+        };
+        EXPECT_TRUE(painter.SubclassWindow(get()));
+    }
+
+    void draw(HDC dc)
+    {
+        bitmap = GetCurrentObject(dc, OBJ_BITMAP);
+        const RECT block{20, 10, 40, 30};
+        FillRect(dc, &block, CvlBrush(CreateSolidBrush(colour)).get());
+        if (const auto action = std::exchange(whileDrawing, nullptr))
+            action();
+    }
+
+    /// Gives the width of the bitmap that the window has drawn into.
+    LONG paint(const RECT* area = nullptr)
+    {
+        RedrawWindow(get(), area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        BITMAP details{};
+        GetObjectA(bitmap, sizeof details, &details);
+        return details.bmWidth;
+    }
+
+    COLORREF pixel(int x, int y) const { return GetPixel(CvlWindowDC(get()).get(), x, y); }
+
+    CvlFlickerFreeWnd painter;
+    COLORREF colour = RGB(255, 0, 0);
+    HGDIOBJ bitmap = nullptr;
+    std::function<void()> whileDrawing;
+};
+
+TEST(FlickerFreeWithFocus, OnlyTheInvalidAreaReachesTheScreen)
+{
+    PaintedWindow window(100);
+    window.paint();
+    EXPECT_EQ(window.pixel(20, 10), RGB(255, 0, 0));
+    EXPECT_EQ(window.pixel(19, 10), GetSysColor(COLOR_BTNFACE));
+
+    window.colour = RGB(0, 0, 255);
+    window.painter.SetBackgroundSysColor(COLOR_HIGHLIGHT);
+    const RECT area{30, 20, 60, 40};
+    window.paint(&area);
+    EXPECT_EQ(window.pixel(29, 20), RGB(255, 0, 0));
+    EXPECT_EQ(window.pixel(30, 20), RGB(0, 0, 255));
+    EXPECT_EQ(window.pixel(39, 29), RGB(0, 0, 255));
+    EXPECT_EQ(window.pixel(40, 29), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(window.pixel(60, 29), GetSysColor(COLOR_BTNFACE));
+}
+
+TEST(FlickerFreeWithFocus, TheSharedBitmapFollowsTheWidestWindowAndGoesWithTheLast)
+{
+    PaintedWindow wide(500);
+    PaintedWindow narrow(300);
+    EXPECT_EQ(wide.paint(), 500);
+    EXPECT_EQ(narrow.paint(), 500);
+    EXPECT_EQ(narrow.bitmap, wide.bitmap);
+
+    MoveWindow(wide.get(), 0, 100, 400, 50, FALSE);
+    EXPECT_EQ(wide.paint(), 400);
+    wide.destroy();
+    EXPECT_EQ(narrow.paint(), 300);
+    narrow.destroy();
+    EXPECT_EQ(GetObjectType(narrow.bitmap), 0u);
+}
+
+TEST(FlickerFreeWithFocus, WindowsMayPaintOrGoWhileAnotherIsPainting)
+{
+    PaintedWindow inner(500);
+    MoveWindow(inner.get(), 0, 100, 500, 50, FALSE);
+    inner.colour = RGB(0, 255, 0);
+    PaintedWindow outer(300);
+    outer.whileDrawing = [&] {
+        inner.paint();
+        EXPECT_NE(inner.bitmap, outer.bitmap);
+        EXPECT_EQ(inner.pixel(20, 10), RGB(0, 255, 0));
+        inner.destroy();
+    };
+    outer.paint();
+    EXPECT_EQ(outer.pixel(20, 10), RGB(255, 0, 0));
+
+    outer.whileDrawing = [&] { outer.destroy(); };
+    outer.paint();
+    EXPECT_EQ(GetObjectType(outer.bitmap), 0u);
 }
 
 } // namespace

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "support/ui/Wnd.h"
+
+/// Makes the window that it subclasses paint through an off-screen bitmap. The window must answer WM_PRINTCLIENT.
+class CvlFlickerFreeWnd : public CWnd {
+public:
+    ~CvlFlickerFreeWnd() override;
+
+    /// The COLOR_ index to fill the background with. Each paint looks it up, and so follows the user's theme.
+    void SetBackgroundSysColor(int index) noexcept { m_backgroundIndex = index; }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    /// Says whether the message has been dealt with, in which case its result is 0.
+    bool ProcessWindowMessage(UINT message);
+    void OnPaint();
+
+    int m_backgroundIndex = COLOR_BTNFACE;
+};
