@@ -164,6 +164,14 @@ bool CWnd::DestroyWindow() noexcept
     return m_window && ::DestroyWindow(m_window);
 }
 
+void CWnd::AddStyle(DWORD style, DWORD exStyle) const noexcept
+{
+    for (const auto& [index, bits] : {std::pair(GWL_STYLE, style), std::pair(GWL_EXSTYLE, exStyle)}) {
+        if (bits != 0)
+            SetWindowLongA(m_window, index, GetWindowLongA(m_window, index) | static_cast<LONG>(bits));
+    }
+}
+
 void CWnd::UnregisterClasses() noexcept
 {
     const ScopedLock lock(g_classLock);

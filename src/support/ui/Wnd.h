@@ -28,6 +28,8 @@ public:
 
     virtual bool DestroyWindow() noexcept;
 
+    void AddStyle(DWORD style, DWORD exStyle = 0) const noexcept;
+
     /// Windows keeps a DLL's classes after the DLL has gone, and with them the address of a procedure.
     static void UnregisterClasses() noexcept;
 

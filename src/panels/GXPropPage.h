@@ -1,0 +1,53 @@
+#pragma once
+
+#include "panels/shared/PanelDispatcher.h"
+#include "panels/shared/PanelSetup.h"
+#include "provider/shared/BrokerAccess.h"
+#include "support/ui/PropertySheet.h"
+
+class CGXPropPage;
+
+class tGXPropPageObserverDispatcher final : public PanelDispatcher {
+public:
+    explicit tGXPropPageObserverDispatcher(CGXPropPage& page) noexcept;
+
+    void Notify(std::int32_t event, std::int32_t value) noexcept override;
+
+private:
+    CGXPropPage& m_page;
+};
+
+/// A property page that hosts one panel program. The panel is opened with the object, and runs while the page has a
+/// window. Without a broker the page stays empty.
+class CGXPropPage final : public CPropertyPage {
+public:
+    /// `object` and `dispatchData` may be null.
+    CGXPropPage(const std::string& spec, IovsObject* object, const PanelHandles& handles, const char* dispatchData);
+
+    Panel controls() const noexcept { return m_panel.panel(); }
+
+    /// 0 for a page without help.
+    std::uint32_t GetHelpContext() const noexcept { return m_helpContext; }
+    const std::string& GetHelpFile() const noexcept { return m_helpFile; }
+
+private:
+    BOOL OnInitDialog() override;
+    bool OnSetActive() override;
+    void OnOK() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    void SetControls(const char* dispatchData);
+    std::wstring FindCaption(const std::string& spec) const;
+    void StartPanel() noexcept;
+    void StopPanel() noexcept;
+    void FitFrontPanel() const noexcept;
+    void OnPaint() const noexcept;
+
+    const tOvsObjectRef m_object;
+    const PanelHandles m_handles;
+    std::uint32_t m_helpContext = 0;
+    std::string m_helpFile;
+    HWND m_frontPanel = nullptr;
+    tGXPropPageObserverDispatcher m_dispatcher{*this};
+    OpenPanel m_panel; ///< last, so that it is closed before what it may call back goes
+};

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "panels/GX.h"
+#include "panels/Pretranslator.h"
+#include "support/ui/Wnd.h"
+
+#include <functional>
+
+/// The window that hosts a panel's front panel, as a popup frame or as a child window.
+class CovGXWnd : public CWnd, public CovGX {
+public:
+    enum class Mode {
+        Modal, ///< a popup whose owner is disabled while it exists
+        OwnedPopup,
+        Popup,
+        Child,
+    };
+
+    enum Flags : std::uint32_t {
+        kCentreOnScreen = 0x01, ///< and not on the reference window
+        kKeepPosition = 0x02,
+        kKeepCloseBox = 0x04,
+        kDeleteWithWindow = 0x08,
+        kCloseWithWindow = 0x10, ///< the panel is stopped and closed when the window is destroyed
+    };
+
+    ~CovGXWnd() override;
+
+    HRESULT Init(const CovGXDescriptor& descriptor, Mode mode, std::uint32_t flags,
+                 const std::wstring& defaultDirectory);
+
+    /// The front panel shows this cursor until the window is next shown.
+    virtual HRESULT SetPanelCursor(HCURSOR cursor) noexcept;
+    virtual HRESULT EmbedFrontPanel() noexcept;
+    virtual HRESULT AttachFrontPanel();
+    virtual HRESULT DetachFrontPanel() noexcept;
+    virtual HRESULT ReleaseFrontPanel() noexcept;
+
+    HRESULT SetControls() override;
+    HRESULT ReadMinSize() noexcept override;
+    bool DestroyWindow() noexcept override;
+
+    /// With a width or a height above 0 the window can be sized down to that client size; otherwise its size is fixed.
+    void SetMinimumSize(int width, int height) noexcept;
+
+    /// Where on the screen a window of these styles goes to have the front panel as its client area.
+    HRESULT GetFrameRect(RECT* rect, HWND reference, DWORD style, DWORD exStyle) const noexcept;
+
+    /// Creates the frame around the front panel, and waits until that is ready. An empty rectangle asks for the
+    /// front panel's own size.
+    HRESULT CreateFrame(RECT rect, HWND owner, const char* title);
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PostNcDestroy() noexcept override;
+
+    /// Null when there is none.
+    HWND GetFrontPanel() const noexcept;
+
+    void WaitUntilReadyToShow();
+
+    /// Waits, without a time limit, until the panel says that it is ready or cannot be asked.
+    static void PollReadyToShow(const Panel& panel, const std::function<void()>& afterEachPoll = {});
+
+    static void ResizeFrontPanel(const Panel& panel, HWND frontPanel, SIZE size) noexcept;
+
+    /// For a destructor whose object the panel may still call back: takes the window and the panel down now.
+    void ShutDown() noexcept;
+
+private:
+    void OnShowWindow(bool shown) noexcept;
+    void OnDestroy() noexcept;
+    void OnMouseActivate() noexcept;
+    void OnGetMinMaxInfo(MINMAXINFO& limits) const noexcept;
+    void ForwardSystemKey(UINT message, WPARAM wParam, LPARAM lParam) const noexcept;
+    void RestoreOwner() noexcept;
+
+    SIZE m_minimumSize{1, 1};
+    SIZE m_frameExtra{}; ///< what the frame adds to the client area
+    bool m_resizable = false;
+    HCURSOR m_panelCursor = nullptr;
+    Mode m_mode = Mode::Child;
+    std::uint32_t m_flags = 0;
+    HWND m_savedForeground = nullptr;
+    HWND m_savedFocus = nullptr;
+    HWND m_disabledOwner = nullptr; ///< of a modal frame
+    bool m_ownerWasEnabled = false;
+    bool m_detached = false;
+    EmbeddedFrontPanel m_embedded;
+};

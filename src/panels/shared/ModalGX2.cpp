@@ -1,0 +1,178 @@
+#include "panels/shared/ModalGX2.h"
+
+#include "framework/provider/Resources.h"
+#include "panels/ProgressDlg.h"
+#include "panels/shared/NestedPanels.h"
+#include "provider/shared/driver/Status.h"
+#include "provider/shared/host/HostServices.h"
+#include "provider/shared/installation/PanelFiles.h"
+#include "resources/ResourceIds.h"
+#include "sdk/explorer/Resources.h"
+#include "support/Text.h"
+
+namespace {
+
+const LaunchMessages kLaunchMessages{
+    .subPanel = RegisterWindowMessageA("CModalGX2::OnLaunchSubGX"),
+    .sheet = RegisterWindowMessageA("CModalGX2::OnLaunchSubGXInPropSheet"),
+    .messageBox = RegisterWindowMessageA("CModalGX2::OnLaunchModalMessageBox"),
+};
+
+constexpr char kDiscoveryPanel[] = "DeviceDiscovery.gxt";
+constexpr StatusOrigin kLoadFailureOrigin("ModalGX2", 144);
+constexpr DWORD kRunningPollMs = 30;
+
+} // namespace
+
+tModalGX2ObserverDispatcher::tModalGX2ObserverDispatcher(CModalGX2& window) noexcept
+    : PanelDispatcher(window, kLaunchMessages), m_window(window)
+{}
+
+void tModalGX2ObserverDispatcher::Notify(std::int32_t event, std::int32_t value) noexcept
+{
+    if (event == nVLGXOBS100::kEventDone)
+        m_window.EndDialog(value != 0);
+    else if (event == nVLGXOBS100::kEventHelp)
+        showProviderHelp(m_window.GetSafeHwnd(), value);
+}
+
+CModalGX2::CModalGX2(std::string spec, IovsObject* object, std::uint32_t configHandle, std::uint32_t tarvenHandle,
+                     HWND parent, tStatus2& status)
+    : CModalGX2(std::move(spec), object, {configHandle, tarvenHandle}, false, parent, status)
+{}
+
+CModalGX2::CModalGX2(std::string spec, IovsObject* object, const PanelHandles& handles, bool discovery, HWND parent,
+                     tStatus2& status)
+    : m_spec(std::move(spec)), m_object(object), m_handles(handles), m_discovery(discovery), m_parent(parent)
+{
+    Load(status);
+}
+
+CModalGX2 CModalGX2::CModalGX2Discovery(std::uint32_t configHandle, std::uint32_t tarvenHandle, HWND parent,
+                                        tStatus2& status)
+{
+    return {kDiscoveryPanel, nullptr, PanelHandles{configHandle, tarvenHandle}, true, parent, status};
+}
+
+CModalGX2::~CModalGX2()
+{
+    ShutDown();
+}
+
+void CModalGX2::Load(tStatus2& status)
+{
+    const auto load = [&] {
+        if (!tTKFuiProviderUtils::programExists(m_spec))
+            return false;
+        const CovGXDescriptor descriptor = describePanel(m_spec, status);
+        return !status.isError() && SUCCEEDED(Init(descriptor, Mode::Modal, 0, {})) && SUCCEEDED(Open());
+    };
+    if (!guarded(false, load))
+        setStatus(status, kStatusPanelFailed, kLoadFailureOrigin);
+}
+
+HRESULT CModalGX2::SetControls()
+{
+    CovGX::SetControls(); // NOLINT(bugprone-parent-virtual-call): a modal panel is not told its windows
+
+    const Panel target = controls();
+    if (writePreferredHandle(target, m_handles) && m_discovery)
+        target.write(control::kConfigHandle, m_handles.config);
+    writeDispatcher(target, m_dispatcher);
+    target.write(control::kDispatchData, m_dispatchData ? widen(*m_dispatchData).c_str() : nullptr);
+    if (m_object) {
+        tStatus2 dropped;
+        writeObjectId(target, control::kOvsObject, m_object, dropped);
+    }
+    return writeLanguage(target);
+}
+
+int CModalGX2::RunModal()
+{
+    const std::string title = m_title.empty() ? narrow(tTKFuiProviderUtils::getProgramTitle(m_spec)) : m_title;
+    {
+        const CWaitCursor waitCursor;
+        if (const HRESULT started = Start(title); FAILED(started)) {
+            showMessageBox(LoadProviderString(IDS_UNABLE_TO_LAUNCH_DIALOG), widen(title), MB_OK);
+            return started;
+        }
+    }
+
+    while (controls().isRunning().value_or(false)) {
+        dispatchPendingMessages();
+        Sleep(kRunningPollMs);
+    }
+
+    ShowWindow(GetSafeHwnd(), SW_HIDE);
+    DestroyWindow();
+    return m_result;
+}
+
+HRESULT CModalGX2::Start(const std::string& title)
+{
+    if (!GetBroker())
+        return E_FAIL;
+    if (const HRESULT written = SetControls(); FAILED(written))
+        return written;
+    if (const HRESULT started = Run(); FAILED(started))
+        return started;
+
+    WaitWithProgress();
+    return ShowFrame(title);
+}
+
+void CModalGX2::WaitWithProgress()
+{
+    CProgressDlg progress(loadNarrowString(IDS_LOADING), getMainWindow());
+    progress.Show(controls().isSet(control::kShowProgressBar));
+
+    int polls = 0;
+    PollReadyToShow(controls(), [&] { progress.SetPos(++polls % (CProgressDlg::kFull + 1)); });
+    progress.SetPos(CProgressDlg::kFull);
+}
+
+HRESULT CModalGX2::ShowFrame(const std::string& title)
+{
+    RECT rect{};
+    GetFrameRect(&rect, m_parent, GetWindowLongA(m_parent, GWL_STYLE), GetWindowLongA(m_parent, GWL_EXSTYLE));
+    if (const HRESULT created = CreateFrame(rect, m_parent, title.c_str()); FAILED(created))
+        return created;
+
+    const HWND frame = GetSafeHwnd();
+    const HICON icon = LoadResourceIcon(nullptr, kExplorerIconApplication);
+    SendMessageA(frame, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    AddStyle(WS_SYSMENU);
+    SetWindowPos(frame, nullptr, 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+    return S_OK;
+}
+
+void CModalGX2::EndDialog(bool ok) noexcept
+{
+    m_result = ok ? IDOK : IDCANCEL;
+
+    const GXRef caller = controls().read(control::kParentRef).value_or(0);
+    const std::uint32_t boxType = controls().read(control::kBoxType).value_or(0);
+    if (caller != 0 && boxType != 0) {
+        // The calling panel polls for the second control, so the answer has to be there first.
+        controls().other(caller).write(control::kBoxAnswer, ok);
+        controls().other(caller).write(control::kBoxAnswerIsReady, true);
+    }
+    ShowWindow(GetSafeHwnd(), SW_HIDE);
+}
+
+LRESULT CModalGX2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kLaunchMessages.subPanel)
+        return runSubPanel(m_dispatcher.pending(), m_handles, GetSafeHwnd());
+    if (message == kLaunchMessages.sheet) {
+        const LaunchRequest request = m_dispatcher.pending();
+        m_dispatchData = request.dispatchData;
+        return runSubSheet(request, m_handles, GetSafeHwnd(), nullptr, IDS_DETAILS);
+    }
+    if (message == kLaunchMessages.messageBox) {
+        tStatus2 dropped;
+        return runMessageBoxPanel(m_dispatcher.pending(), m_handles, GetSafeHwnd(), controls(), dropped);
+    }
+    return CovGXWnd::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,44 @@
+#include "panels/shared/NestedPanels.h"
+
+#include "framework/provider/Resources.h"
+#include "panels/GXPropSheet.h"
+#include "panels/shared/ModalGX2.h"
+#include "provider/shared/installation/PanelFiles.h"
+#include "support/Text.h"
+
+LRESULT runSubPanel(const LaunchRequest& request, const PanelHandles& handles, HWND parent)
+{
+    tStatus2 status;
+    CModalGX2 modal(request.spec, nullptr, handles.config, handles.tarven, parent, status);
+    return status.isError() ? E_FAIL : modal.RunModal();
+}
+
+LRESULT runSubSheet(const LaunchRequest& request, const PanelHandles& handles, HWND parent, IovsObject* object,
+                    int captionId)
+{
+    const auto specs = tTKFuiProviderUtils::splitList(request.spec);
+    if (specs.empty())
+        return E_FAIL;
+
+    const char* dispatchData = request.dispatchData ? request.dispatchData->c_str() : nullptr;
+    CGXPropSheet sheet(object, handles.config, handles.tarven, dispatchData, parent);
+    for (const std::string& spec : specs)
+        sheet.AddPage(spec);
+    sheet.SetCaption(loadNarrowString(captionId));
+    return sheet.DoModal();
+}
+
+LRESULT runMessageBoxPanel(const LaunchRequest& request, const PanelHandles& handles, HWND parent, const Panel& caller,
+                           tStatus2& status)
+{
+    CModalGX2 modal(request.spec, nullptr, handles.config, handles.tarven, parent, status);
+    if (status.isError())
+        return E_FAIL;
+
+    const Panel box = caller.other(modal.GetGXRef());
+    box.write(control::kMessage, widen(request.message));
+    modal.SetTitle(request.title);
+    box.write(control::kBoxType, request.boxType);
+    box.write(control::kParentRef, caller.ref());
+    return modal.RunModal();
+}
