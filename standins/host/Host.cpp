@@ -194,6 +194,12 @@ void Host::waitForJobs()
     joinedOnReturn.swap(m_jobThreads);
 }
 
+void Host::holdJobs()
+{
+    const ScopedLock lock(m_lock);
+    m_jobsOnThreads = false;
+}
+
 HostLog Host::log() const
 {
     const ScopedLock lock(m_lock);

@@ -109,6 +109,8 @@ public:
     /// From now on each job, also each waiting one, runs on a thread of its own.
     void runJobsOnThreads();
     void waitForJobs();
+    /// From now on jobs wait for runJobs(), as they do at first.
+    void holdJobs();
 
     HostLog log() const;
     void clearLog();

@@ -132,8 +132,15 @@ protected:
     static HRESULT Create(Object** object, Arguments&&... arguments) noexcept
     {
         assert(object);
-        *object = guarded<Object*>(nullptr, [&] { return new Object(std::forward<Arguments>(arguments)...); });
+        *object = guarded<Object*>(nullptr, [&] { return construct(std::forward<Arguments>(arguments)...); });
         return *object ? S_OK : E_OUTOFMEMORY;
+    }
+
+private:
+    template <class... Arguments>
+    static Object* construct(Arguments&&... arguments)
+    {
+        return new Object(std::forward<Arguments>(arguments)...);
     }
 };
 

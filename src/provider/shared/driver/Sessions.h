@@ -6,6 +6,8 @@
 #include "sdk/driver/HardwareConfiguration.h"
 #include "support/Holders.h"
 
+#include <span>
+
 /// A driver call that is handed an error does nothing, so whatever has to be closed gets a status of its own.
 template <class T, void (*Close)(T, tStatus2&)>
 void closeWithFreshStatus(T handle) noexcept
@@ -56,3 +58,13 @@ public:
 private:
     UniqueDriverHandle<nVLDPAI100::tWriter*, nVLDPAI100::endWriteOperation> m_writer;
 };
+
+/// Deletes objects by their driver ids, all of them or none.
+inline void deleteDriverObjects(nVLMS100::iStorageSession* session, std::span<const GUID> objects, tStatus2& status)
+{
+    constexpr std::uint32_t kDeleteFlag = 1;
+    const tStorageWriteGuard write(session, status);
+    for (const GUID& object : objects)
+        nVLDPAI100::deleteObject(write.writer(), object, kDeleteFlag, status);
+    nVLDPAI100::save(write.writer(), status);
+}

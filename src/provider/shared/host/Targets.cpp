@@ -12,6 +12,11 @@ void initVLIM(VLIM& moniker, const VLIM* source)
     moniker = source ? copyOf(*source) : VLIM();
 }
 
+VLIM deviceFolderOf(const std::wstring& machine)
+{
+    return makeMoniker(machine.c_str(), machine.empty() ? kDeviceFolder : kRemoteDeviceFolder, kKindFolder);
+}
+
 HRESULT getTargetSystemItem(IovHost* host, std::wstring_view target, CvlComPtr<IUnknown>& item) noexcept
 {
     item.reset();
@@ -19,9 +24,8 @@ HRESULT getTargetSystemItem(IovHost* host, std::wstring_view target, CvlComPtr<I
         return E_POINTER;
 
     return guarded([&] {
-        const std::wstring machine(beforeFirst(target, L":"));
-        const VLIM folder =
-            makeMoniker(machine.c_str(), target.empty() ? kDeviceFolder : kRemoteDeviceFolder, kKindFolder);
+        VLIM folder = deviceFolderOf(std::wstring(target));
+        throwIfFailed(folder.SetMachineName(std::wstring(beforeFirst(target, L":")).c_str()));
         if (!target.empty())
             throwIfFailed(host->CheckItem(&folder));
         return host->GetItemUI(&folder, item.put());

@@ -12,6 +12,9 @@
 /// Makes `moniker` a deep copy of `source`, or empty without one. Throws when the copy cannot be made whole.
 void initVLIM(VLIM& moniker, const VLIM* source);
 
+/// The moniker of a system's device folder; the empty name is the local system.
+VLIM deviceFolderOf(const std::wstring& machine);
+
 /// The explorer's item for the device folder of a target; the empty target is the local system.
 HRESULT getTargetSystemItem(IovHost* host, std::wstring_view target, CvlComPtr<IUnknown>& item) noexcept;
 

@@ -43,6 +43,13 @@ GUID tOvsObjectRef::getID(tStatus2& status) const noexcept
     return id;
 }
 
+CvlComPtr<IovsStorage> tOvsObjectRef::getStorage(tStatus2& status) const noexcept
+{
+    CvlComPtr<IovsStorage> storage;
+    callStore(status, get(), &IovsObject::GetStorage, storage.put());
+    return storage;
+}
+
 CvlComPtr<IovsClass> tOvsObjectRef::getClass(tStatus2& status) const noexcept
 {
     CvlComPtr<IovsClass> objectClass;

@@ -23,6 +23,7 @@ public:
     explicit operator bool() const noexcept { return static_cast<bool>(m_object); }
 
     GUID getID(tStatus2& status) const noexcept;
+    CvlComPtr<IovsStorage> getStorage(tStatus2& status) const noexcept;
     CvlComPtr<IovsClass> getClass(tStatus2& status) const noexcept;
     /// The GUID of the object's class.
     GUID getClassID(tStatus2& status) const noexcept;

@@ -1,0 +1,44 @@
+#include "framework/provider/Provider.h"
+#include "provider/shared/installation/Help.h"
+#include "support/DelayLoad.h"
+#include "support/ui/WinApp.h"
+
+#include <htmlhelp.h>
+
+namespace {
+
+class CvlTKFuiApp final : public CWinApp {
+public:
+    /// Runs under the loader lock, so it only takes notes.
+    bool InitInstance() override
+    {
+        SetDelayLoadDirectory(GetInstanceHandle());
+        if (!CWinApp::InitInstance())
+            return false;
+
+        CovProvider::s_hInstance = GetInstanceHandle();
+        CovProvider::s_hResources = GetResourceHandle();
+        CovProvider::s_cookie = 0;
+        CovProvider::s_profileName = widen(GetProfileName());
+        return true;
+    }
+
+    void OnHelp() override
+    {
+        tStatus2 dropped;
+        HtmlHelpA(nullptr, tTKFuiProviderUtils::getProviderHelpFile(dropped).c_str(), HH_DISPLAY_TOPIC, 0);
+    }
+};
+
+CvlTKFuiApp g_application;
+
+} // namespace
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, void*) noexcept
+{
+    if (reason == DLL_PROCESS_ATTACH)
+        return guarded(false, [] { return g_application.InitInstance(); });
+    if (reason == DLL_PROCESS_DETACH)
+        g_application.ExitInstance();
+    return TRUE;
+}

@@ -1,0 +1,63 @@
+#include "sdk/Exports.h"
+
+#include "module/Registry.h"
+#include "provider/Provider.h"
+#include "provider/assistant/Assistant.h"
+#include "support/ui/WinApp.h"
+
+HRESULT __stdcall ovGetProvider(BOOL createNew, void** provider) noexcept
+{
+    if (!provider)
+        return E_POINTER;
+    *provider = nullptr;
+
+    return guarded([&] {
+        const ScopedLock lock(CovProvider::s_lock);
+        CvlComPtr<CovProvider> found = createNew ? nullptr : CovProvider::FindProviderForVLIM(nullptr);
+        if (!found) {
+            found = CVLComObject<CvlTKFuiProvider>::CreateAddRefed(itemInfoRegistry);
+            if (createNew)
+                found->Register();
+        }
+        return found->QueryInterface(iidOf<IovProvider>, provider);
+    });
+}
+
+HRESULT __stdcall ovwValidateRemoteTarget(const wchar_t* target, OvkWord) noexcept
+{
+    return guarded([&] {
+        const std::wstring_view given = orEmpty(target);
+        const std::wstring host(given.substr(0, given.find(L':')));
+
+        tStatus2 status;
+        if (!pvCheckRemoteDAQState(narrow(host).c_str(), status.codeWord()))
+            return kTargetNotConfigurable;
+        return nVLDPAI100::isTelvoVersionCompatible(host.c_str(), status) ? S_OK : kTargetDriverIncompatible;
+    });
+}
+
+bool __stdcall pvIsProviderLoaded() noexcept
+{
+    return LocalSession::isProviderLoaded();
+}
+
+void __stdcall pvBrowseToItem(const char* objectId) noexcept
+{
+    guarded([&] { nAssistantUtils::browseToItem(objectId); });
+}
+
+void __stdcall deleteProviderTaskOrChannel(const char* objectId) noexcept
+{
+    guarded([&] { nAssistantUtils::deleteTaskOrChannel(objectId); });
+}
+
+void __stdcall pvCloseOVKWindow() noexcept
+{
+    guarded(nAssistantUtils::closeExplorerWindow);
+}
+
+int DoSomething() noexcept
+{
+    guarded([] { CWinApp::ShowMessageBox("I am DoSomething(), a provider-defined C function.", MB_OK); });
+    return 0;
+}

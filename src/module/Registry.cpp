@@ -1,0 +1,69 @@
+#include "module/Registry.h"
+
+#include "provider/registry/ItemInfoRegistry.h"
+#include "sdk/Exports.h"
+
+namespace {
+
+constexpr bool kAutomatic = true;
+constexpr bool kOnRequest = false;
+constexpr bool kLookUpFirst = true;
+constexpr bool kUnbound = false;
+
+constexpr ItemRule local(bool autoCreate)
+{
+    return {.autoCreate = autoCreate, .filterFlags = kMachineMustEqual};
+}
+
+constexpr ItemRule remote(bool autoCreate)
+{
+    return {.autoCreate = autoCreate, .predicate = &CovProvider::IsRemote};
+}
+
+/// One object, on any machine.
+constexpr ItemRule only(const GUID& objectId, bool autoCreate)
+{
+    return {.autoCreate = autoCreate, .requiredObjectId = objectId};
+}
+
+template <class Item>
+void enterStored(ItemInfoRegistry& registry, const GUID& storeClass, bool autoCreate)
+{
+    for (const auto target : {local, remote})
+        registry.enter<CovpItemUIInfoT<Item>>(storeClass, target(autoCreate), kLookUpFirst);
+}
+
+/// The second record never makes an item, but puts the class on the provider's list of item classes.
+template <class Item>
+void enterDevice(ItemInfoRegistry& registry, const GUID& deviceClass, ItemRule (*target)(bool))
+{
+    const ItemConditionTest condition = &CvlTKFuiProvider::IsDeviceHandled;
+    const DeviceRule device{.ownerName = kTelvoComponent, .condition = condition, .deviceClass = deviceClass};
+    registry.enter<CovpDeviceItemOvsInfoT<Item>>(kKindDevice, target(kOnRequest), device);
+    registry.enter<CovpItemCondInfoT<Item>>(deviceClass, target(kAutomatic), kLookUpFirst, condition);
+}
+
+ItemInfoRegistry BuildItemInfoRegistry()
+{
+    ItemInfoRegistry registry;
+
+    // ROWS global item and wizard: registry.enter<CovpItemUIInfoT<X>>(kKindGlobalItem, only(kTelvoProviderId,
+    // kAutomatic), kUnbound);
+    static_cast<void>(only(kTelvoProviderId, kUnbound));
+
+    // ROWS stored objects: enterStored<X>(registry, kClassX, kAutomatic);
+
+    // ROWS network folders
+
+    // ROWS devices: for (const auto target : {local, remote}) { enterDevice<X>(registry, kClassX, target); ... }
+
+    return registry;
+}
+
+} // namespace
+
+const ItemInfoRegistry& itemInfoRegistry()
+{
+    static const ItemInfoRegistry registry = BuildItemInfoRegistry();
+    return registry;
+}

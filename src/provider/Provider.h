@@ -1,0 +1,67 @@
+#pragma once
+
+#include "framework/provider/Provider.h"
+#include "provider/core/LocalSession.h"
+#include "provider/core/StorageObserver.h"
+
+class ItemInfoRegistry;
+
+/// Which kind of record asks a condition.
+enum class ItemCondition : std::uint32_t {
+    DeviceOverride = 1,
+    StoredObject = 2,
+};
+
+/// The Telvo provider: start-up and shutdown, the driver's sessions, and the way from stored objects to items.
+class CvlTKFuiProvider : public CovProvider {
+public:
+    /// Gives the registry, which it builds when it is first called.
+    using RegistrySource = const ItemInfoRegistry& (*)();
+
+    /// Null when there is no current provider.
+    static CvlComPtr<CvlTKFuiProvider> current() noexcept;
+
+    // Null when the status ends as an error. Pass the cell to sessionOf() each time the session is needed.
+    static SharedSessionCell GetSessionForMachine(const std::wstring& machine, tStatus2& status);
+    static SharedSessionCell GetSessionForObject(IovsStorage* storage, tStatus2& status);
+
+    /// Waits for the delayed initialisation. Null when that opened no session.
+    SharedSessionCell GetLocalSession() const;
+
+    /// Makes sure that changes in this storage reach the tree. Waits for the delayed initialisation.
+    void AdviseStorageObserver(IovsStorage* storage, tStatus2& status);
+
+    /// Whether the module, rather than the explorer alone, shows this device.
+    bool IsDeviceHandled(IovsObject* object, ItemCondition mode) const;
+
+    HRESULT UnbindItem(CovItemInfo* info, const VLIM* moniker, IUnknown* object) override;
+    GUID GetProviderGUID() const noexcept override;
+
+    STDMETHODIMP Initialize(IUnknown* host, OvkWord second, IUnknown* hostServices, OvkWord fourth) noexcept override;
+    STDMETHODIMP Uninitialize() noexcept override;
+    STDMETHODIMP DeleteObjects(OvkWord, VLIM* items, ULONG count) noexcept override;
+
+protected:
+    explicit CvlTKFuiProvider(RegistrySource registry) : m_registry(registry) {}
+    ~CvlTKFuiProvider() override;
+
+    HRESULT OnGetQuestionableItems(std::vector<GUID>& parents, std::vector<CvlBStr>& children) override;
+    HRESULT OnCreateItemUIs(const VLIM& moniker, IUnknown* outer, IUnknown** item) override;
+    HRESULT OnCreateItemUIByIndex(const VLIM& moniker, IUnknown* object, ULONG index, IUnknown* outer,
+                                  IUnknown** item) override;
+    void GetItemClassList(std::vector<GUID>& classes) override;
+    void GetItemInterfaceList(std::vector<GUID>& interfaces) override;
+    HRESULT OnGetTypeName(const GUID& type, BSTR* name) override;
+    void GetTypeDescriptorList(std::vector<CovTypeDescription>& types) override;
+
+private:
+    class CvlTKFDelayedInitializer;
+
+    std::shared_ptr<LocalSession> localSession() const noexcept;
+    void UnadviseStorageObservers() noexcept;
+
+    const RegistrySource m_registry;
+    mutable Brindle::CvlCS m_lock;                  ///< guards the two below, and is never held across a call outside
+    std::shared_ptr<LocalSession> m_localSession;   ///< null until Initialize has made the job that opens it
+    std::map<std::wstring, StorageWatch> m_watches; ///< by normalised machine name
+};

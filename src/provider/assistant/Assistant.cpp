@@ -1,0 +1,86 @@
+#include "provider/assistant/Assistant.h"
+
+#include "provider/Provider.h"
+#include "provider/assistant/HiddenWindow.h"
+#include "provider/shared/host/HostServices.h"
+#include "provider/shared/store/GuidText.h"
+#include "support/ui/MessagePump.h"
+
+namespace nAssistantUtils {
+namespace {
+
+constexpr int kLoadPolls = 30;
+constexpr DWORD kLoadPollMilliseconds = 1000;
+
+bool waitForProvider() noexcept
+{
+    for (int polls = 0; polls < kLoadPolls && !LocalSession::isProviderLoaded(); ++polls)
+        Sleep(kLoadPollMilliseconds);
+    return LocalSession::isProviderLoaded();
+}
+
+class CAssistantTestsuiteOvkBrowseToFnc final : public CovkThreadFnc {
+public:
+    explicit CAssistantTestsuiteOvkBrowseToFnc(const GUID& object) : m_object(object) {}
+
+    void Run() override
+    {
+        if (const CvlComPtr<IovHostServices> services = CovProvider::GetCurrentHostServices())
+            services->NotifyObject(m_object, kNotifyBrowseTo, 0, 0);
+    }
+
+private:
+    const GUID m_object;
+};
+
+class CAssistantDeleteTaskChannel final : public CovkThreadFnc {
+public:
+    explicit CAssistantDeleteTaskChannel(const GUID& object) : m_object(object) {}
+
+    void Run() override
+    {
+        tStatus2 dropped;
+        if (const auto provider = CvlTKFuiProvider::current())
+            deleteDriverObjects(sessionOf(provider->GetLocalSession(), dropped), {&m_object, 1}, dropped);
+    }
+
+private:
+    const GUID m_object;
+};
+
+class CAssistantTestsuiteExitOvkFnc final : public CovkThreadFnc {
+public:
+    void Run() override
+    {
+        if (const HWND window = getMainWindow())
+            PostMessageA(window, customCloseMessage(), 0, 0);
+    }
+};
+
+template <class Function, class... Arguments>
+void post(const Arguments&... arguments)
+{
+    nProviderUtils::postToHiddenWindow(UniqueThreadFnc(new Function(arguments...)));
+}
+
+} // namespace
+
+void browseToItem(const char* objectId)
+{
+    const GUID object = GUIDFromString(orEmpty(objectId));
+    if (waitForProvider())
+        post<CAssistantTestsuiteOvkBrowseToFnc>(object);
+}
+
+void closeExplorerWindow()
+{
+    if (waitForProvider())
+        post<CAssistantTestsuiteExitOvkFnc>();
+}
+
+void deleteTaskOrChannel(const char* objectId)
+{
+    post<CAssistantDeleteTaskChannel>(GUIDFromString(orEmpty(objectId)));
+}
+
+} // namespace nAssistantUtils

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "support/Holders.h"
+
+/// Work that is handed to a window's thread.
+class CovkThreadFnc {
+public:
+    virtual void Run() = 0;
+    /// The only way to free one.
+    virtual void Destroy() noexcept { delete this; }
+
+protected:
+    virtual ~CovkThreadFnc() = default;
+};
+
+inline void destroyThreadFnc(CovkThreadFnc* function) noexcept
+{
+    function->Destroy();
+}
+
+using UniqueThreadFnc = Unique<CovkThreadFnc*, destroyThreadFnc>;
+
+namespace nProviderUtils {
+
+/// Runs `function` later, on the thread that first posted for the explorer's main window. Any thread may call it.
+/// Without a main window the function is dropped.
+void postToHiddenWindow(UniqueThreadFnc function);
+
+/// Drops the functions that have not run yet.
+void destroyHiddenWindows() noexcept;
+
+} // namespace nProviderUtils

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "provider/core/SessionCell.h"
+#include "support/vl/tolk/osdep/Event.h"
+
+/// A provider's session of the local machine, which a job opens some time after Initialize has returned.
+/// The provider and the job share it, so that either may go first.
+class LocalSession {
+public:
+    /// For the job. E_FAIL when the driver refuses, or the session has been closed already.
+    HRESULT OpenLocalSession() noexcept;
+    /// For whoever knows that OpenLocalSession() will never be called.
+    void stopWaiting() noexcept { m_finished.Set(); }
+
+    /// Waits until the job has finished. Null when it has opened nothing.
+    SharedSessionCell wait();
+    void close() noexcept;
+
+    /// Whether a provider has opened its local session, and has not been destroyed since.
+    static bool isProviderLoaded() noexcept;
+    static void clearProviderLoaded() noexcept;
+
+private:
+    vl::tolk::osdep::Event m_finished{/*manualReset=*/true, /*signalled=*/false};
+    Brindle::CvlCS m_lock;
+    SharedSessionCell m_cell;
+    bool m_closed = false;
+};

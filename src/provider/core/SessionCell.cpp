@@ -1,0 +1,90 @@
+#include "provider/core/SessionCell.h"
+
+#include "provider/shared/driver/Status.h"
+
+#include <algorithm>
+#include <cwctype>
+#include <map>
+
+namespace {
+
+struct SessionCache {
+    // Reached with sessions in it only when the explorer never shut us down. The driver may be gone by then.
+    ~SessionCache()
+    {
+        for (const auto& [machine, cell] : cells)
+            cell->abandon();
+    }
+
+    Brindle::CvlCS lock;
+    std::map<std::wstring, SharedSessionCell> cells;
+};
+
+SessionCache g_cache;
+
+} // namespace
+
+nVLMS100::iStorageSession* SessionCell::session(tStatus2& status) const noexcept
+{
+    const ScopedLock lock(m_lock);
+    if (!m_session)
+        setStatus(status, kStatusNoSession);
+    return status.isError() ? nullptr : m_session.get();
+}
+
+void SessionCell::close() noexcept
+{
+    const ScopedLock lock(m_lock);
+    m_session.reset();
+}
+
+void SessionCell::abandon() noexcept
+{
+    const ScopedLock lock(m_lock);
+    static_cast<void>(m_session.release());
+}
+
+nVLMS100::iStorageSession* sessionOf(const SharedSessionCell& cell, tStatus2& status) noexcept
+{
+    if (cell)
+        return cell->session(status);
+    setStatus(status, kStatusNoSession);
+    return nullptr;
+}
+
+SharedSessionCell openSession(const std::wstring& machine, tStatus2& status)
+{
+    UniqueDriverSession session(nVLDPAI100::getSession(machine.c_str(), status));
+    if (!session)
+        setStatus(status, kStatusNoSession);
+    return status.isError() ? nullptr : std::make_shared<SessionCell>(std::move(session));
+}
+
+SharedSessionCell cachedSession(const std::wstring& machine, tStatus2& status)
+{
+    if (status.isError())
+        return nullptr;
+
+    std::wstring key = machine;
+    std::ranges::transform(key, key.begin(), std::towupper);
+    {
+        const ScopedLock lock(g_cache.lock);
+        if (const auto found = g_cache.cells.find(key); found != g_cache.cells.end())
+            return found->second;
+    }
+
+    // Reaching a remote machine can take long, so not under the lock. Of two sessions opened at once the first stays.
+    const SharedSessionCell opened = openSession(machine, status);
+    if (!opened)
+        return nullptr;
+    const ScopedLock lock(g_cache.lock);
+    return g_cache.cells.try_emplace(key, opened).first->second;
+}
+
+void closeCachedSessions() noexcept
+{
+    const ScopedLock lock(g_cache.lock);
+    for (const auto& [machine, cell] : g_cache.cells)
+        cell->close();
+    g_cache.cells.clear();
+}

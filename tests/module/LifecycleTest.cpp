@@ -1,0 +1,268 @@
+// Loading, starting, shutting down and unloading the DLL, and what it exports.
+
+#include "tests/fixture/ModuleTest.h"
+
+#include <future>
+
+using namespace standin;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+template <class T>
+const T* at(HMODULE module, DWORD address)
+{
+    return reinterpret_cast<const T*>(reinterpret_cast<const char*>(module) + address);
+}
+
+template <class T>
+const T* directory(HMODULE module, int index)
+{
+    const auto* headers = at<IMAGE_NT_HEADERS>(module, at<IMAGE_DOS_HEADER>(module, 0)->e_lfanew);
+    return at<T>(module, headers->OptionalHeader.DataDirectory[index].VirtualAddress);
+}
+
+bool isProviderLoaded(const Module& module)
+{
+    return findExport<bool __stdcall()>(module.handle(), "_pvIsProviderLoaded@0")();
+}
+
+int hiddenWindowsOf(HWND parent)
+{
+    int count = 0;
+    for (HWND child = nullptr; (child = FindWindowExA(parent, child, nullptr, "CvlTKFuiProvider_tHiddenWindow"));)
+        ++count;
+    return count;
+}
+
+using Lifecycle = StandInTest;
+
+TEST_F(Lifecycle, ExportsSevenFunctionsUnderTheirOrdinals)
+{
+    const Module module;
+    const auto* exports = directory<IMAGE_EXPORT_DIRECTORY>(module.handle(), IMAGE_DIRECTORY_ENTRY_EXPORT);
+    std::map<int, std::string> names;
+    for (DWORD i = 0; i < exports->NumberOfNames; ++i) {
+        names[exports->Base + at<WORD>(module.handle(), exports->AddressOfNameOrdinals)[i]] =
+            at<char>(module.handle(), at<DWORD>(module.handle(), exports->AddressOfNames)[i]);
+    }
+    EXPECT_EQ(exports->NumberOfFunctions, 7U);
+    EXPECT_EQ(names, (std::map<int, std::string>{{5, "ovGetProvider"},
+                                                 {6, "DoSomething"},
+                                                 {7, "_deleteProviderTaskOrChannel@4"},
+                                                 {8, "_pvBrowseToItem@4"},
+                                                 {9, "_pvCloseOVKWindow@0"},
+                                                 {10, "_pvIsProviderLoaded@0"},
+                                                 {11, "_ovwValidateRemoteTarget@8"}}));
+}
+
+TEST_F(Lifecycle, NeedsNeitherTheDriverNorACompilerLibraryToLoad)
+{
+    const Module module;
+    const auto* import = directory<IMAGE_IMPORT_DESCRIPTOR>(module.handle(), IMAGE_DIRECTORY_ENTRY_IMPORT);
+    for (; import->Name != 0; ++import) {
+        const std::string name = at<char>(module.handle(), import->Name);
+        EXPECT_THAT(name, testing::Not(testing::AnyOf(testing::StartsWith("lib"), "VLPALU.dll", "vlmdbgu.dll",
+                                                      "vlovkimp.dll", "vlmhwcfu.dll", "vltlxfu.dll", "ovkmodel.dll")));
+    }
+}
+
+TEST_F(Lifecycle, RunsFromLoadingToUnloadingTwiceInOneProcess)
+{
+    for (int round = 0; round < 2; ++round) {
+        {
+            const Module module;
+            auto provider = module.provider();
+            ASSERT_EQ(host.connect(provider.get()), S_OK);
+            EXPECT_EQ(host.log().jobNames.back(), "CvlTKFuiProvider::Initialize");
+            EXPECT_EQ(openCount("driver session"), 0);
+            EXPECT_FALSE(isProviderLoaded(module));
+
+            host.runJobsOnThreads();
+            host.waitForJobs();
+            EXPECT_EQ(openCount("driver session"), 1);
+            EXPECT_TRUE(isProviderLoaded(module));
+
+            findExport<void __stdcall()>(module.handle(), "_pvCloseOVKWindow@0")();
+            EXPECT_EQ(hiddenWindowsOf(host.mainWindow()), 1);
+
+            EXPECT_EQ(host.disconnect(), S_OK);
+            EXPECT_EQ(openCount("driver session"), 0);
+            EXPECT_EQ(hiddenWindowsOf(host.mainWindow()), 0);
+            provider.reset();
+            EXPECT_FALSE(isProviderLoaded(module));
+        }
+        EXPECT_FALSE(Module::isInMemory());
+        pumpMessages();
+        host.holdJobs();
+    }
+}
+
+TEST_F(Lifecycle, SharesOneProviderUnlessAskedForANewOne)
+{
+    const Module module;
+    const auto shared = module.provider();
+    EXPECT_EQ(module.provider(), shared);
+    const auto own = module.provider(true);
+    EXPECT_NE(own, shared);
+    EXPECT_NE(module.provider(true), own);
+    EXPECT_EQ(findExport<HRESULT __stdcall(BOOL, void**)>(module.handle(), "ovGetProvider")(FALSE, nullptr), E_POINTER);
+
+    // There is no current provider now, so the job can only go to this one's own host.
+    EXPECT_EQ(host.connect(own.get()), S_OK);
+    EXPECT_EQ(host.runJobs(), S_OK);
+    EXPECT_TRUE(isProviderLoaded(module));
+    host.disconnect();
+}
+
+TEST_F(Lifecycle, ShutsDownAfterEveryKindOfFailedStart)
+{
+    const Module module;
+    EXPECT_EQ(module.provider()->Uninitialize(), S_OK);
+
+    const auto provider = module.provider();
+    EXPECT_EQ(provider->Initialize(nullptr, 0, nullptr, 0), E_POINTER);
+    EXPECT_EQ(provider->Uninitialize(), S_OK);
+
+    failCall("IovHost::QueueJob", {.result = E_ACCESSDENIED, .times = 1});
+    EXPECT_EQ(host.connect(provider.get()), E_ACCESSDENIED);
+    EXPECT_EQ(host.disconnect(), S_OK);
+
+    failCall("getSession");
+    EXPECT_EQ(host.connect(provider.get()), S_OK);
+    EXPECT_EQ(host.runJobs(), E_FAIL);
+    EXPECT_FALSE(isProviderLoaded(module));
+    EXPECT_EQ(host.disconnect(), S_OK);
+}
+
+TEST_F(Lifecycle, ShutdownWaitsForTheJobAndThenClosesItsSession)
+{
+    const Module module;
+    const auto provider = module.provider();
+    host.connect(provider.get());
+
+    std::promise<void> opening;
+    std::promise<void> mayFinish;
+    onCall("getSession", [&] {
+        opening.set_value();
+        mayFinish.get_future().wait();
+    });
+    host.runJobsOnThreads();
+    opening.get_future().wait();
+
+    auto shutdown = std::async(std::launch::async, [&] { return provider->Uninitialize(); });
+    EXPECT_EQ(shutdown.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    mayFinish.set_value();
+    EXPECT_EQ(shutdown.get(), S_OK);
+    EXPECT_EQ(callCount("releaseSession"), 1);
+    host.disconnect();
+}
+
+TEST_F(Lifecycle, AJobThatOutlivesItsProviderOpensNothing)
+{
+    const Module module;
+    module.provider()->Initialize(static_cast<IovHost*>(&host), 0, static_cast<IovHostServices*>(&host), 0);
+    EXPECT_EQ(host.runJobs(), E_FAIL);
+    EXPECT_EQ(callCount("getSession"), 0);
+    EXPECT_FALSE(isProviderLoaded(module));
+}
+
+TEST_F(Lifecycle, AnExportDoesNothingWithoutAProvider)
+{
+    const Module module;
+    findExport<void __stdcall(const char*)>(module.handle(), "_deleteProviderTaskOrChannel@4")("");
+    pumpMessages();
+    EXPECT_THAT(recordedCalls(), IsEmpty());
+}
+
+class Exports : public ModuleTest {
+protected:
+    void call(const char* name, const char* objectId)
+    {
+        findExport<void __stdcall(const char*)>(module.handle(), name)(objectId);
+    }
+
+    void requestDeletion(const GUID& shown)
+    {
+        call("_deleteProviderTaskOrChannel@4", GuidToPlainText(model()->driverObject(shown).id).c_str());
+    }
+};
+
+TEST_F(Exports, BrowsingAsksTheHostOnceTheMessageIsHandled)
+{
+    for (const char* text : {"0A806145-1bf3-3A50-0B5E-F969F56C8E2A", "0A806145", static_cast<const char*>(nullptr)})
+        call("_pvBrowseToItem@4", text);
+    EXPECT_THAT(host.log().notifications, IsEmpty());
+
+    pumpMessages();
+    EXPECT_THAT(host.log().notifications,
+                ElementsAre(Notification{L"", "{0A806145-1BF3-3A50-0B5E-F969F56C8E2A}"_guid, 0x801},
+                            Notification{L"", {}, 0x801}, Notification{L"", {}, 0x801}));
+    EXPECT_EQ(hiddenWindowsOf(host.mainWindow()), 1);
+}
+
+TEST_F(Exports, EveryDeletionRunsOnceFromWhicheverThreadItWasPosted)
+{
+    const GUID first = addTask(L"First");
+    const GUID second = addChannel(L"Second");
+    const GUID kept = addTask(L"Kept");
+    requestDeletion(first);
+    std::thread([&] { requestDeletion(second); }).join();
+    pumpMessages();
+
+    EXPECT_FALSE(model()->findObject(first));
+    EXPECT_FALSE(model()->findObject(second));
+    EXPECT_TRUE(model()->findObject(kept));
+    EXPECT_EQ(callCount("save"), 2);
+}
+
+TEST_F(Exports, WorkThatIsStillQueuedAtShutdownNeverRuns)
+{
+    const GUID task = addTask(L"Task");
+    requestDeletion(task);
+    host.disconnect();
+    host.connect(provider.get());
+    host.runJobs();
+    pumpMessages();
+    EXPECT_TRUE(model()->findObject(task));
+}
+
+TEST_F(Exports, AStrayDispatchMessageIsIgnored)
+{
+    call("_pvBrowseToItem@4", "");
+    const HWND hidden = FindWindowExA(host.mainWindow(), nullptr, nullptr, "CvlTKFuiProvider_tHiddenWindow");
+    SendMessageA(hidden, RegisterWindowMessageA("VL:OVK:RootDispatchMsg"), 0, 0x1234);
+    EXPECT_THAT(host.log().notifications, IsEmpty());
+}
+
+TEST_F(Exports, ClosingPostsTheExplorersOwnMessage)
+{
+    findExport<void __stdcall()>(module.handle(), "_pvCloseOVKWindow@0")();
+    MSG message{};
+    const UINT dispatch = RegisterWindowMessageA("VL:OVK:RootDispatchMsg");
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, dispatch, dispatch, PM_REMOVE));
+    DispatchMessageA(&message);
+
+    const UINT close = RegisterWindowMessageA("VL:OVK:CustomClose");
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, close, close, PM_REMOVE));
+    EXPECT_EQ(message.hwnd, host.mainWindow());
+}
+
+TEST_F(Exports, ValidatesATargetByItsAddress)
+{
+    addSystem(L"10.0.0.5");
+    addSystem(L"10.0.0.6");
+    model()->system(L"10.0.0.6").driverCompatible = false;
+    const std::wstring endless(100000, L'x');
+    const std::pair<const wchar_t*, ULONG> cases[] = {
+        {L"10.0.0.5::RT::box", 0},     {L"10.0.0.6", 0x8004011E}, {L"10.0.0.7", 0x8004010A}, {L"", 0}, {nullptr, 0},
+        {endless.c_str(), 0x8004010A},
+    };
+    const auto validate =
+        findExport<ULONG __stdcall(const wchar_t*, DWORD)>(module.handle(), "_ovwValidateRemoteTarget@8");
+    for (const auto& [target, verdict] : cases)
+        EXPECT_EQ(validate(target, 0), verdict) << narrow(orEmpty(target).substr(0, 20));
+}
+
+} // namespace

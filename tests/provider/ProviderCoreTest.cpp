@@ -1,0 +1,307 @@
+// The provider's sessions, registry and store observer, with a registry of the test's own.
+
+#include "tests/fixture/StandInTest.h"
+
+#include "provider/registry/ItemInfoRegistry.h"
+
+using namespace standin;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+namespace {
+
+constexpr GUID kKey = "{11111111-0000-0000-0000-000000000000}"_guid;
+constexpr GUID kBaseKey = "{22222222-0000-0000-0000-000000000000}"_guid;
+
+/// Tells the records apart by its name.
+template <wchar_t Name>
+struct Named : CovItemUI {
+    STDMETHODIMP GetName(BSTR* name) noexcept override { return handOut(std::wstring(1, Name), name); }
+};
+
+template <class Exception>
+struct Throwing : CovItemUI {
+    void OnBind() override { throw Exception(); }
+};
+
+class ProviderCore : public StandInTest {
+protected:
+    ProviderCore()
+    {
+        items = {};
+        host.connect(provider.get());
+        host.runJobs();
+    }
+
+    ~ProviderCore() override { host.disconnect(); }
+
+    template <wchar_t Name>
+    static void enter(const GUID& key, const ItemRule& rule, bool lookUpFirst = false)
+    {
+        items.enter<CovpItemUIInfoT<Named<Name>>>(key, rule, lookUpFirst);
+    }
+
+    /// The name of the item that is made, or the result in its place.
+    std::wstring create(const VLIM& moniker, std::optional<ULONG> index = {}, IUnknown* object = nullptr)
+    {
+        CvlComPtr<IUnknown> item;
+        const HRESULT result = index ? provider->CreateItemUIByIndex(&moniker, object, *index, nullptr, item.put())
+                                     : provider->CreateItemUIs(&moniker, nullptr, item.put());
+        EXPECT_EQ(result == S_OK, static_cast<bool>(item));
+        return item ? nameOf(CvlComPtr<IovItemUI>(item).get()) : widen(formatText("%lX", result));
+    }
+
+    static inline ItemInfoRegistry items;
+    CvlComPtr<CvlTKFuiProvider> provider =
+        CVLComObject<CvlTKFuiProvider>::CreateAddRefed(+[]() -> const ItemInfoRegistry& { return items; });
+};
+
+using Sessions = ProviderCore;
+
+TEST_F(Sessions, AMachineHasOneSessionWhateverTheLetterCaseAndFailuresAreNotKept)
+{
+    addSystem(L"10.0.0.5::RT::box");
+    failCall("getSession", {.result = -7, .times = 1});
+    tStatus2 failed;
+    EXPECT_FALSE(provider->GetSessionForMachine(L"10.0.0.5::RT::box", failed));
+    EXPECT_EQ(failed.code(), -7);
+
+    tStatus2 status;
+    const auto cell = provider->GetSessionForMachine(L"10.0.0.5::RT::box", status);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(provider->GetSessionForMachine(L"10.0.0.5::RT::BOX", status), cell);
+    EXPECT_FALSE(provider->GetSessionForMachine(L"10.0.0.5::RT::BOX", failed));
+    EXPECT_EQ(openCount("driver session"), 2);
+}
+
+TEST_F(Sessions, ACellKeptPastTheShutdownGivesAnErrorAndANewOneCanBeHad)
+{
+    tStatus2 status;
+    const auto cell = provider->GetSessionForMachine(L"", status);
+    host.disconnect();
+    EXPECT_EQ(openCount("driver session"), 0);
+
+    tStatus2 late;
+    EXPECT_EQ(sessionOf(cell, late), nullptr);
+    EXPECT_EQ(late.code(), -50256);
+    EXPECT_NE(sessionOf(provider->GetSessionForMachine(L"", status), status), nullptr);
+    provider->Uninitialize();
+}
+
+using Registry = ProviderCore;
+
+TEST_F(Registry, ARecordAppliesByMachineAndObjectId)
+{
+    const GUID id = newId();
+    enter<L'I'>(kKey, {.requiredObjectId = id});
+    enter<L'L'>(kKey, {.filterFlags = 1});
+    enter<L'E'>(kKey, {.machineFilter = L"10.0.0.1", .filterFlags = 1});
+    enter<L'R'>(kKey, {.predicate = &CovProvider::IsRemote, .machineFilter = L"10.0.0.2", .filterFlags = 2});
+
+    EXPECT_EQ(create(makeMoniker(L"10.0.0.1", id, kKey)), L"I");
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {nullptr, L"L"}, {L"10.0.0.1", L"E"}, {L"10.0.0.3", L"R"}, {L"10.0.0.2", L"1"}, {L"127.0.0.1", L"1"}};
+    for (const auto& [machine, made] : cases)
+        EXPECT_EQ(create(makeMoniker(machine, {}, kKey)), made);
+    EXPECT_EQ(create(makeMoniker(nullptr, id)), L"1");
+}
+
+TEST_F(Registry, TheWalkGoesOnPastFailuresFromTheKindToTheBaseClasses)
+{
+    VLIM moniker = makeMoniker(nullptr, newId(), kKey);
+    setMonikerPath(moniker, std::array{newId(), kBaseKey});
+
+    enter<L'A'>(kKey, {}, true);
+    EXPECT_EQ(create(moniker), L"80004005") << "there is no stored object";
+    items.enter<CovpItemUIInfoT<Throwing<std::bad_alloc>>>(kKey, {}, false);
+    EXPECT_EQ(create(moniker), L"8007000E");
+    items.enter<CovpItemUIInfoT<Throwing<char>>>(kKey, {}, false);
+    EXPECT_EQ(create(moniker), L"80004005");
+    enter<L'B'>(kBaseKey, {});
+    EXPECT_EQ(create(moniker), L"B");
+}
+
+TEST_F(Registry, AnIndexPassesOverTheRecordsThatApplyOnRequest)
+{
+    enter<L'X'>(kKey, {});
+    enter<L'B'>(kKey, {.autoCreate = false});
+    enter<L'Y'>(kKey, {.autoCreate = false, .interfaceId = iidOf<IovHost>});
+    enter<L'C'>(kKey, {.autoCreate = false, .interfaceId = iidOf<IovsStorage>});
+    enter<L'A'>({}, {.autoCreate = false});
+
+    const auto object = openStorage();
+    for (ULONG index = 0; const wchar_t* made : {L"A", L"B", L"C", L"1"})
+        EXPECT_EQ(create(makeMoniker(nullptr, {}, kKey), index++, object.get()), made);
+}
+
+TEST_F(Registry, OnlyAnOverridingItemThatStillAppliesIsToBeUnbound)
+{
+    enter<L'T'>(kClassTask, {.autoCreate = false, .filterFlags = 1}, true);
+    enter<L'S'>(kClassScale, {}, true);
+    const auto shouldUnbind = [&](const GUID& id, const wchar_t* machine) {
+        VLIM moniker = *monikerOf(id);
+        throwIfFailed(moniker.SetMachineName(machine));
+        return CvlComPtr<IovUnBindable>(host.item(id))->ShouldUnbind(&moniker, nullptr);
+    };
+    const GUID task = addTask(L"Task");
+    EXPECT_EQ(shouldUnbind(task, nullptr), S_OK);
+    EXPECT_EQ(shouldUnbind(task, L"10.0.0.5"), S_FALSE);
+    EXPECT_EQ(shouldUnbind(addScale(L"Scale"), nullptr), S_FALSE);
+}
+
+TEST_F(Registry, ADeviceNeedsItsOwnerItsClassAndTheDriverOnItsSystem)
+{
+    const DeviceRule rule{
+        .ownerName = L"telvo", .condition = &CvlTKFuiProvider::IsDeviceHandled, .deviceClass = kClassFerrow};
+    items.enter<CovpDeviceItemOvsInfoT<Named<L'D'>>>(kKindDevice, {.autoCreate = false}, rule);
+    items.enter<CovpItemCondInfoT<Named<L'C'>>>(kClassFerrow, {}, true, rule.condition);
+    const auto isHandled = [&](const GUID& device) { return static_cast<bool>(host.item(device)); };
+
+    const GUID secondOwner = addDevice(addClass(kClassFerrow, L"Product"), L"Dev1");
+    model()->object(secondOwner).properties = {{0x0101C000, LONG{2}},
+                                               {0x0101E000, std::wstring(L"other")},
+                                               {0x0101E001, std::wstring(L"TELVO")},
+                                               {0x01022001, secondOwner}};
+    ASSERT_TRUE(isHandled(secondOwner));
+    CvlBStr owner;
+    CvlComPtr<IovDeviceOverride>(host.item(secondOwner))->GetOverrideName(owner.put());
+    EXPECT_EQ(owner.str(), L"telvo");
+    EXPECT_EQ(create(*monikerOf(secondOwner), 1, host.item(secondOwner).get()), L"1");
+    EXPECT_EQ(create(makeMoniker(nullptr, secondOwner, kClassFerrow)), L"1");
+
+    const GUID foreign = addDevice(kClassFerrow, L"Foreign");
+    model()->object(foreign).properties[0x0101E000] = std::wstring(L"other");
+    EXPECT_FALSE(isHandled(foreign));
+    EXPECT_FALSE(isHandled(addDevice(kClassAccessory, L"Other class")));
+    EXPECT_FALSE(isHandled(addDevice(addClass(kClassFerrow, L"Excluded", {{12375, ULONG{1}}}), L"Excluded")));
+    addSystem(L"10.0.0.5");
+    model()->system(L"10.0.0.5").components = {L"other"};
+    EXPECT_FALSE(isHandled(addDevice(kClassFerrow, L"No driver", {}, L"10.0.0.5")));
+}
+
+class StoreObserver : public ProviderCore {
+protected:
+    StoreObserver()
+    {
+        for (const GUID& key : {kClassTask, kClassScale, kClassContainer})
+            enter<L'I'>(key, {}, true);
+    }
+
+    std::int32_t advise(const wchar_t* machine = L"")
+    {
+        tStatus2 status;
+        provider->AdviseStorageObserver(openStorage(machine).get(), status);
+        return status.code();
+    }
+
+    static CvlComPtr<IovsStorageObserver> observer() { return model()->system().storeAdvises.at(0).observer; }
+
+    static HRESULT reportChange(const GUID& id, DWORD attribute)
+    {
+        return observer()->OnObjectChanged(openStorage().get(), openObject(id).get(), 1, &attribute);
+    }
+
+    const GUID folder = model()->system().taskFolder;
+    const Notification localDevices{L"", "{445BED7A-A46D-419A-83AF-EB9A5F6E63ED}"_guid, 0x840};
+};
+
+TEST_F(StoreObserver, OneObserverWithFourAdvisesServesAMachineUntilTheShutdown)
+{
+    failCall("IovsStorage::AdviseObserver", {.result = static_cast<HRESULT>(0x80040309), .after = 2, .times = 1});
+    EXPECT_EQ(advise(), -50401);
+    EXPECT_EQ(openCount("store observer"), 0);
+
+    EXPECT_EQ(advise(), 0);
+    EXPECT_EQ(advise(L"localhost"), 0);
+    EXPECT_EQ(openCount("store observer"), 4);
+
+    const auto kept = observer();
+    failCall("IovsStorageNotify::RemoveObserver");
+    host.disconnect();
+    EXPECT_EQ(openCount("store observer"), 0);
+
+    const DWORD state = 0x5AC00011;
+    EXPECT_EQ(kept->OnObjectChanged(openStorage().get(), openObject(folder).get(), 1, &state), S_OK);
+    EXPECT_THAT(host.log().notifications, IsEmpty());
+}
+
+TEST_F(StoreObserver, ADriverTaskIsReportedAsTheObjectThatTheTreeShows)
+{
+    const GUID task = addTask(L"Old");
+    advise();
+    Transaction(L"").rename(task, L"New");
+    EXPECT_THAT(host.log().notifications, ElementsAre(Notification{L"", task, 0x810}, Notification{L"", task, 0xDD6},
+                                                      Notification{L"", folder, 0x804}, localDevices));
+
+    host.clearLog();
+    EXPECT_EQ(reportChange(addObject(kClassDriverTask, L"Not shown"), 0xB8C0000B), S_OK);
+    EXPECT_THAT(host.log().notifications, testing::Each(localDevices));
+}
+
+TEST_F(StoreObserver, WithoutADriverSessionAChangedTaskFails)
+{
+    const GUID task = addTask(L"Task");
+    advise();
+    failCall("getSession");
+    EXPECT_EQ(reportChange(model()->driverObject(task).id, 0xB8C0000B), E_FAIL);
+}
+
+TEST_F(StoreObserver, NewChildrenWaitForTheOutermostBatchAndAreReportedOnce)
+{
+    advise();
+    observer()->EndChangeBatch(nullptr);
+    observer()->BeginChangeBatch(nullptr);
+    addTask(L"One");
+    addTask(L"Two");
+    reportChange(folder, 0x5AC00011);
+    const Notification changed{L"", folder, 0x810};
+    EXPECT_THAT(host.log().notifications, ElementsAre(changed, changed, changed, Notification{L"", folder, 0x804}));
+
+    host.clearLog();
+    observer()->EndChangeBatch(nullptr);
+    EXPECT_THAT(host.log().notifications, ElementsAre(Notification{L"", folder, 0x840}, localDevices));
+}
+
+TEST_F(StoreObserver, ARemoteDeviceFolderIsReportedOnlyWhenTheHostKnowsIt)
+{
+    addSystem(L"10.0.0.5");
+    advise(L"10.0.0.5");
+    const Notification remoteDevices{L"10.0.0.5", "{BD22EB07-D448-428B-B664-9D4C0D016D22}"_guid, 0x840};
+    addScale(L"One", L"10.0.0.5");
+    EXPECT_THAT(host.log().notifications, testing::Contains(remoteDevices));
+
+    host.clearLog();
+    failCall("IovHost::CheckItem");
+    addScale(L"Two", L"10.0.0.5");
+    EXPECT_THAT(host.log().notifications, testing::Not(testing::Contains(remoteDevices)));
+}
+
+TEST_F(StoreObserver, TakesChangesFromSeveralThreadsAndHoldsNoLockWhileItCallsTheHost)
+{
+    host.item(folder);
+    advise();
+    host.onNotification = [](const Notification& notification) {
+        if (notification.flags == 0x840)
+            std::thread([] { observer()->EndChangeBatch(nullptr); }).join();
+    };
+    addTask(L"Alone");
+    host.onNotification = nullptr;
+
+    host.clearLog();
+    observer()->BeginChangeBatch(nullptr);
+    {
+        std::vector<std::jthread> threads;
+        for (int i = 0; i < 4; ++i) {
+            threads.emplace_back([] {
+                for (int n = 0; n < 25; ++n)
+                    addTask(L"Task");
+            });
+        }
+    }
+    observer()->EndChangeBatch(nullptr);
+    const auto notifications = host.log().notifications;
+    EXPECT_EQ(std::ranges::count(notifications, Notification{L"", folder, 0x810}), 100);
+    EXPECT_EQ(std::ranges::count(notifications, Notification{L"", folder, 0x840}), 1);
+}
+
+} // namespace
