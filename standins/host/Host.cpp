@@ -118,6 +118,27 @@ CvlComPtr<IovItemUI5> Host::item(const GUID& id, const wchar_t* machine)
     return CvlComPtr<IovItemUI5>(item(makeMoniker(machine, id)));
 }
 
+CvlComPtr<IovItemUI5> Host::globalItem()
+{
+    return CvlComPtr<IovItemUI5>(providersOwn(kKindGlobalItem));
+}
+
+CvlComPtr<IovCreateNewWizard5> Host::wizard(const GUID& category)
+{
+    return CvlComPtr<IovCreateNewWizard5>(providersOwn(category));
+}
+
+CvlComPtr<IUnknown> Host::providersOwn(const GUID& kind)
+{
+    const CvlComPtr<IovProvider2> provider(m_provider);
+    CvlComPtr<IUnknown> provided;
+    if (OvkProviderInfo info; provider && SUCCEEDED(provider->GetProviderInfo(&info))) {
+        const VLIM moniker = makeMoniker(nullptr, info.providerId, kind);
+        provider->CreateItemUIs(&moniker, nullptr, provided.put());
+    }
+    return provided;
+}
+
 void Host::setItem(const GUID& id, IUnknown* item, const wchar_t* machine)
 {
     const ScopedLock lock(m_lock);
@@ -447,7 +468,7 @@ HRESULT Host::DeleteItems(IEnumVLIM* monikers) noexcept
         std::vector<VLIM> list;
         for (VLIM next; throwIfFailed(monikers->Next(1, &next, nullptr)) == S_OK;)
             list.push_back(copyOf(next));
-        return deleteItems(std::move(list));
+        return confirmDeletion && !confirmDeletion(list.size()) ? S_FALSE : deleteItems(std::move(list));
     });
 }
 

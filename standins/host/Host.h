@@ -3,6 +3,7 @@
 #include "sdk/explorer/Host.h"
 #include "sdk/explorer/Item.h"
 #include "sdk/explorer/Provider.h"
+#include "sdk/explorer/Wizard.h"
 #include "standins/model/Model.h"
 #include "support/com/BStr.h"
 #include "support/com/ComObject.h"
@@ -95,6 +96,10 @@ public:
     /// object id of the moniker count. Null for what does not exist. Only the host's own thread makes new items.
     CvlComPtr<IUnknown> item(const VLIM& moniker);
     CvlComPtr<IovItemUI5> item(const GUID& id, const wchar_t* machine = nullptr);
+    /// The provider's item for the menu bar. Each call makes a new one; null when the provider gives none.
+    CvlComPtr<IovItemUI5> globalItem();
+    /// The same for its wizard of a category.
+    CvlComPtr<IovCreateNewWizard5> wizard(const GUID& category);
     /// Puts any object in an item's place.
     void setItem(const GUID& id, IUnknown* item, const wchar_t* machine = nullptr);
     /// Detaches and releases.
@@ -130,8 +135,9 @@ public:
     std::function<void(const Changes&)> onChanges;
     std::function<void(IovPopupMenu*, POINT)> onPopupMenu;
     std::function<void(const CreateNewRequest&)> onCreateNew;
-    HRESULT keyAnswer = S_FALSE;       ///< PreTranslateMessage's
-    HRESULT systemKeyAnswer = S_FALSE; ///< WantsSystemKeys's
+    std::function<bool(std::size_t count)> confirmDeletion; ///< DeleteItems gives S_FALSE when it says no
+    HRESULT keyAnswer = S_FALSE;                            ///< PreTranslateMessage's
+    HRESULT systemKeyAnswer = S_FALSE;                      ///< WantsSystemKeys's
 
     STDMETHODIMP QueryInterface(REFIID iid, void** result) noexcept override;
     STDMETHODIMP_(ULONG) AddRef() noexcept override;
@@ -178,6 +184,7 @@ private:
     void record(std::vector<Entry> HostLog::*list, const std::type_identity_t<Entry>& entry);
     HRESULT notify(const Notification& notification);
     HRESULT handOutItem(const VLIM& moniker, IUnknown** result);
+    CvlComPtr<IUnknown> providersOwn(const GUID& kind);
     void passOn(const Changes& changes);
 
     mutable Brindle::CvlCS m_lock;

@@ -125,6 +125,15 @@ CvlComPtr<IUnknown> createPlainItem(const VLIM& moniker)
     return new Composite<PlainItem>(moniker.objectId);
 }
 
+CvlComPtr<IovRemoteSystem> systemOfChassis(const GUID& id)
+{
+    for (const auto locked = model(); const auto& [name, system] : locked->systems) {
+        if (system.chassis == id)
+            return openSystem(name);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool isSystemFolder(const GUID& id)
@@ -148,6 +157,10 @@ void Node::bind(IovProvider2& provider, const VLIM& moniker)
 
     if (const CvlComPtr<IovBindable> bindable{provided})
         bindable->Advise();
+    if (const CvlComPtr<IovRemoteBindable> remote{provided}) {
+        if (const auto system = systemOfChassis(moniker.objectId))
+            remote->BindRemoteSystem(system.get());
+    }
 }
 
 HRESULT Node::GetSystemObject(IovRemoteSystem** system) noexcept

@@ -7,16 +7,23 @@
 namespace standin {
 namespace {
 
+bool succeeded(HRESULT result, HRESULT* answer)
+{
+    if (answer)
+        *answer = result;
+    return SUCCEEDED(result);
+}
+
 /// An item is asked through its own interface, where it may decide to add nothing.
 template <class BuilderObject, class Part>
-Menu build(IUnknown* owner, DWORD flags, decltype(&IovItemUI::BuildMenu) ofItem,
+Menu build(IUnknown* owner, DWORD flags, HRESULT* answer, decltype(&IovItemUI::BuildMenu) ofItem,
            HRESULT (STDMETHODCALLTYPE Part::*ofPart)(DWORD, IUnknown*) noexcept)
 {
     const auto builder = BuilderObject::CreateAddRefed();
     if (const CvlComPtr<IovItemUI> item{owner})
-        (*item.*ofItem)(flags, builder.get());
+        succeeded((*item.*ofItem)(flags, builder.get()), answer);
     else if (const CvlComPtr<Part> part{owner})
-        (*part.*ofPart)(flags, builder.get());
+        succeeded((*part.*ofPart)(flags, builder.get()), answer);
     return builder->entries;
 }
 
@@ -52,19 +59,19 @@ HRESULT Builder<Interface>::ExchangeCommandTarget(OvkCommandID newTarget, OvkCom
 template class Builder<IovMenuBuilder>;
 template class Builder<IovToolbarBuilder>;
 
-Menu menuBarOf(IUnknown* owner, DWORD flags)
+Menu menuBarOf(IUnknown* owner, DWORD flags, HRESULT* answer)
 {
-    return build<MenuBuilder>(owner, flags, &IovItemUI::BuildMenu, &IovMenu::BuildMenu);
+    return build<MenuBuilder>(owner, flags, answer, &IovItemUI::BuildMenu, &IovMenu::BuildMenu);
 }
 
-Menu popupMenuOf(IUnknown* owner, DWORD flags)
+Menu popupMenuOf(IUnknown* owner, DWORD flags, HRESULT* answer)
 {
-    return build<MenuBuilder>(owner, flags, &IovItemUI::BuildPopupMenu, &IovPopupMenu::BuildPopupMenu);
+    return build<MenuBuilder>(owner, flags, answer, &IovItemUI::BuildPopupMenu, &IovPopupMenu::BuildPopupMenu);
 }
 
-Menu toolbarOf(IUnknown* owner, DWORD flags)
+Menu toolbarOf(IUnknown* owner, DWORD flags, HRESULT* answer)
 {
-    return build<ToolbarBuilder>(owner, flags, &IovItemUI::BuildToolbar, &IovToolbar::BuildToolbar);
+    return build<ToolbarBuilder>(owner, flags, answer, &IovItemUI::BuildToolbar, &IovToolbar::BuildToolbar);
 }
 
 std::vector<std::wstring> textsOf(const Menu& menu)
@@ -92,28 +99,42 @@ std::wstring nameOf(IovItemView* view)
     return readName(view);
 }
 
-std::vector<CvlComPtr<IovItemView3>> viewsOf(IovItemUI2* item, DWORD flags)
+std::vector<CvlComPtr<IovItemView3>> viewsOf(IovItemUI2* item, DWORD flags, HRESULT* answer)
 {
     UniqueTaskMemory<IovItemView*> array;
     ULONG count = 0;
     std::vector<CvlComPtr<IovItemView3>> views;
-    if (item && SUCCEEDED(item->GetViews(flags, array.put(), &count))) {
+    if (item && succeeded(item->GetViews(flags, array.put(), &count), answer)) {
         for (IovItemView* view : std::span(array.get(), count))
             views.emplace_back(CvlComPtr<IovItemView>::attach(view));
     }
     return views;
 }
 
-std::vector<GUID> childrenOf(IovItemUI2* item)
+std::vector<GUID> childrenOf(IovItemUI2* item, HRESULT* answer)
 {
     UniqueTaskMemory<IUnknown*> array;
     ULONG count = 0;
     std::vector<GUID> ids;
-    if (item && SUCCEEDED(item->GetChildObjects(array.put(), &count))) {
+    if (item && succeeded(item->GetChildObjects(array.put(), &count), answer)) {
         for (IUnknown* child : std::span(array.get(), count))
             ids.push_back(idOfObject(CvlComPtr<IUnknown>::attach(child).get()));
     }
     return ids;
+}
+
+std::vector<WizardEntry> entriesOf(IovCreateNewWizard4* wizard, const GUID& category, const VLIM& target,
+                                   HRESULT* answer)
+{
+    UniqueTaskMemory<OvkCreateNewRecord> array;
+    ULONG count = 0;
+    std::vector<WizardEntry> entries;
+    if (wizard && succeeded(wizard->GetEntriesForItem2(category, &target, &count, array.put()), answer)) {
+        for (const OvkCreateNewRecord& record : std::span(array.get(), count))
+            entries.push_back({CvlBStr(record.name, true).str(), record.icon, record.secondIcon, record.entry,
+                               record.parent, record.word, record.flags});
+    }
+    return entries;
 }
 
 } // namespace standin

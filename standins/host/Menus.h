@@ -1,9 +1,11 @@
 #pragma once
 
-// The explorer's side of menus, toolbars and the lists that an item hands out.
+// The explorer's side of menus, toolbars and the lists that an item hands out. A failure gives an empty list; a caller
+// who wants to know passes `answer`.
 
 #include "sdk/explorer/Item.h"
 #include "sdk/explorer/View.h"
+#include "sdk/explorer/Wizard.h"
 #include "support/com/ComObject.h"
 
 #include <string>
@@ -44,9 +46,9 @@ using MenuBuilder = CVLComObject<Builder<IovMenuBuilder>>;
 using ToolbarBuilder = CVLComObject<Builder<IovToolbarBuilder>>;
 
 // The entries of an item, or of anything else that has the menu interfaces, in the order in which they were added.
-Menu menuBarOf(IUnknown* owner, DWORD flags = 0);
-Menu popupMenuOf(IUnknown* owner, DWORD flags = 0);
-Menu toolbarOf(IUnknown* owner, DWORD flags = 0);
+Menu menuBarOf(IUnknown* owner, DWORD flags = 0, HRESULT* answer = nullptr);
+Menu popupMenuOf(IUnknown* owner, DWORD flags = 0, HRESULT* answer = nullptr);
+Menu toolbarOf(IUnknown* owner, DWORD flags = 0, HRESULT* answer = nullptr);
 
 /// A separator is "-".
 std::vector<std::wstring> textsOf(const Menu& menu);
@@ -57,8 +59,22 @@ bool isEnabled(IovItemUI* item, const OvkCommandID& command);
 /// Empty when the item fails to give it.
 std::wstring nameOf(IovItemUI* item);
 std::wstring nameOf(IovItemView* view);
-std::vector<CvlComPtr<IovItemView3>> viewsOf(IovItemUI2* item, DWORD flags = 0);
+std::vector<CvlComPtr<IovItemView3>> viewsOf(IovItemUI2* item, DWORD flags = 0, HRESULT* answer = nullptr);
 /// The ids of the item's child objects.
-std::vector<GUID> childrenOf(IovItemUI2* item);
+std::vector<GUID> childrenOf(IovItemUI2* item, HRESULT* answer = nullptr);
+
+/// An OvkCreateNewRecord with a name of its own.
+struct WizardEntry {
+    std::wstring name;
+    HICON icon = nullptr;
+    HICON secondIcon = nullptr;
+    GUID id{};
+    GUID parent{};
+    OvkWord word = 0;
+    DWORD flags = 0;
+};
+
+std::vector<WizardEntry> entriesOf(IovCreateNewWizard4* wizard, const GUID& category, const VLIM& target,
+                                   HRESULT* answer = nullptr);
 
 } // namespace standin

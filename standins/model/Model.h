@@ -120,6 +120,7 @@ struct System {
     std::vector<std::wstring> syncConnections;
     std::wstring persistDetails; ///< the text that the system API gives with a failed Persist
 
+    GUID chassis{}; ///< of a real-time system: the local object that stands for it in the tree
     GUID taskFolder{};
     GUID channelFolder{};
     GUID scaleFolder{};
