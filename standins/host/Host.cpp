@@ -186,6 +186,12 @@ HRESULT Host::deleteItems(std::vector<VLIM> monikers)
     return result;
 }
 
+CvlComPtr<IovChangeNotify> Host::lastSink() const
+{
+    const ScopedLock lock(m_lock);
+    return m_sinks.empty() ? nullptr : m_sinks.back().sink;
+}
+
 HRESULT Host::runJobs()
 {
     HRESULT firstFailure = S_OK;
@@ -303,6 +309,8 @@ void Host::passOn(const Changes& changes)
         }
         sink->EndAggregate(0);
     }
+    // What follows may close a view, which waits for its sink to be released.
+    sinks.clear();
 
     for (const GUID& id : changes.removed)
         dropItem(id);

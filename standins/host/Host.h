@@ -109,6 +109,9 @@ public:
     /// Asks the provider to delete stored objects, and the items of those that it leaves.
     HRESULT deleteItems(std::vector<VLIM> monikers);
 
+    /// The most recent of the advised change sinks, or null.
+    CvlComPtr<IovChangeNotify> lastSink() const;
+
     /// Runs the waiting jobs on this thread, and gives the first failure.
     HRESULT runJobs();
     /// From now on each job, also each waiting one, runs on a thread of its own.

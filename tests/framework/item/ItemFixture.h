@@ -17,8 +17,9 @@ protected:
         const auto whole = CVLComPolyObject<Item>::CreateAddRefed();
         Item& item = whole->Contained();
         const auto object = standin::openObject(id);
-        item.SetVLIM(makeMoniker(nullptr, id, kKindStorageObject));
-        item.Bind(id, object.get(), object ? standin::openStorage().get() : nullptr, provider.get());
+        const std::wstring machine = object ? standin::model()->object(id).machine : L"";
+        item.SetVLIM(makeMoniker(machine.c_str(), id, kKindStorageObject));
+        item.Bind(id, object.get(), object ? standin::openStorage(machine).get() : nullptr, provider.get());
         provider->EnterInFirstTable(item);
         return &item;
     }

@@ -1,0 +1,145 @@
+#include "framework/attributes/LineActions.h"
+
+#include "framework/attributes/RowItems.h"
+#include "framework/moniker/EnumVLIM.h"
+#include "framework/moniker/Monikers.h"
+#include "framework/moniker/StorageMoniker.h"
+#include "framework/transfer/DragData.h"
+#include "support/ui/Geometry.h"
+
+namespace {
+
+bool isInClientArea(HWND window, POINT onScreen) noexcept
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    ScreenToClient(window, &onScreen);
+    return PtInRect(&client, onScreen);
+}
+
+POINT cornerOf(HWND window) noexcept
+{
+    const RECT frame = screenRectOf(window);
+    return {frame.left, frame.top};
+}
+
+} // namespace
+
+void LineActions::OnContextMenu(HWND view, POINT onScreen) const
+{
+    const int selected = m_list.selectedCount();
+    if (selected > 1)
+        return;
+
+    IUnknown* const owner = static_cast<IovItemUI*>(&m_owner);
+    if (isInClientArea(view, onScreen)) {
+        const int line = m_list.lineAt(onScreen);
+        showMenu(line == kNoLine ? owner : extensionOfLine(line).get(), onScreen);
+    } else if (selected == 0) {
+        showMenu(owner, cornerOf(view));
+    } else if (const int line = m_list.nextLine(LVNI_SELECTED | LVNI_FOCUSED); line != kNoLine) {
+        showMenu(extensionOfLine(line).get(), m_list.endOfLabel(line));
+    }
+}
+
+void LineActions::OnDoubleClick(int line) const
+{
+    const auto row = m_rows.FindRowOfLine(line);
+    if (IovHostServices* services = m_owner.hostServices(); services && row) {
+        const VLIM moniker = monikerOfRow(*row);
+        services->NotifyItem(&moniker, kNotifySelect, 0, 0, 0);
+    }
+}
+
+bool LineActions::OnKeyDown(WPARAM key) const
+{
+    if (key == VK_DELETE)
+        deleteSelection();
+    else if (key == VK_F2)
+        m_list.editLabel(m_list.nextLine(LVNI_FOCUSED));
+    return key == VK_DELETE || key == VK_F2;
+}
+
+void LineActions::OnBeginDrag(int line, IDropSource& source) const
+{
+    const auto row = m_rows.FindRowOfLine(line);
+    IovHostServices* services = m_owner.hostServices();
+    if (!row || !services || !m_owner.storage())
+        return;
+
+    VLIM moniker;
+    throwIfFailed(FillVLIMFromSession(&moniker, m_owner.storage(), row->objectId));
+    CvlComPtr<IUnknown> item;
+    if (FAILED(services->GetItemUI(&moniker, item.put())) || !item)
+        return;
+
+    const auto data = CVLComObject<CovuDragData>::CreateAddRefed();
+    data->SetItem(item.get());
+    DWORD effect = DROPEFFECT_NONE;
+    DoDragDrop(data.get(), &source, DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect);
+}
+
+bool LineActions::OnRenameItem(const VLIM* moniker) const
+{
+    const int line = m_list.nextLine(LVNI_FOCUSED);
+    const auto item = extensionOfLine(line);
+    if (!item)
+        return false;
+
+    if (const CvlComPtr<IovItemUI3> named{item}) {
+        VLIM own;
+        if (!moniker || FAILED(named->GetVLIM(&own)) || CompareVLIM(own, *moniker) != 0)
+            return false;
+    }
+    return m_list.editLabel(line);
+}
+
+bool LineActions::OnBeginLabelEdit(int line) const
+{
+    const auto row = m_rows.FindRowOfLine(line);
+    const auto item = row ? GetRowItem(m_owner, *row) : nullptr;
+    DWORD flags = 0;
+    if (!item || FAILED(item->GetFlags(&flags)) || !(flags & kItemRenamable))
+        return false;
+
+    CvlBStr name;
+    if (const CvlComPtr<IovItemUI3> editable{item}; editable && editable->GetEditName(name.put()) == S_OK)
+        m_list.setEditText(narrow(name.view()));
+    return true;
+}
+
+void LineActions::OnEndLabelEdit(int line, const std::wstring& typed) const
+{
+    const auto row = m_rows.FindRowOfLine(line);
+    const CvlComPtr<IovItemUI> item(row ? GetRowExtensionItem(m_owner, *row) : nullptr);
+    CvlBStr taken;
+    if (!item || item->SetName(CvlBStr(typed).get()) != S_OK || FAILED(item->GetName(taken.put())) || !taken)
+        return;
+
+    // The lines may have moved while the item was asking the user a question.
+    if (const auto now = m_rows.FindRowOfLine(line); now && now->objectId == row->objectId)
+        m_list.setLabel(line, narrow(taken.view()));
+}
+
+CvlComPtr<IUnknown> LineActions::extensionOfLine(int line) const
+{
+    const auto row = m_rows.FindRowOfLine(line);
+    return row ? GetRowExtensionItem(m_owner, *row) : nullptr;
+}
+
+void LineActions::showMenu(IUnknown* item, POINT onScreen) const
+{
+    if (IovHostServices* services = m_owner.hostServices(); services && item)
+        services->ShowPopupMenu(QueryInterfaceOrThrow<IovPopupMenu>(item).get(), onScreen.x, onScreen.y);
+}
+
+void LineActions::deleteSelection() const
+{
+    std::vector<VLIM> monikers;
+    for (int line = m_list.nextLine(LVNI_SELECTED); line != kNoLine; line = m_list.nextLine(LVNI_SELECTED, line)) {
+        if (const auto row = m_rows.FindRowOfLine(line))
+            monikers.push_back(monikerOfRow(*row));
+    }
+    if (IovHostServices* services = m_owner.hostServices(); services && !monikers.empty())
+        services->DeleteItems(enumerateMonikers(std::move(monikers)).get());
+}

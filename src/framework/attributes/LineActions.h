@@ -1,0 +1,35 @@
+#pragma once
+
+#include "framework/attributes/RowModel.h"
+
+/// What the user can do with the objects that an attribute view's lines show. Nearly all of it goes to the explorer,
+/// which may pump messages meanwhile. An action that finds no line, row or item does nothing; failures are thrown.
+class LineActions {
+public:
+    LineActions(CovItemUI& owner, const ReportList& list, const RowModel& rows) noexcept
+        : m_owner(owner), m_list(list), m_rows(rows)
+    {}
+
+    /// A point outside the client area of `view` means that the menu was asked for by key.
+    void OnContextMenu(HWND view, POINT onScreen) const;
+    void OnDoubleClick(int line) const;
+    /// Says whether the key is one of the view's.
+    bool OnKeyDown(WPARAM key) const;
+    void OnBeginDrag(int line, IDropSource& source) const;
+
+    /// The explorer's Rename command, if it means the focused line. Says whether the editing has begun.
+    bool OnRenameItem(const VLIM* moniker) const;
+    /// Says whether the line may be edited.
+    bool OnBeginLabelEdit(int line) const;
+    /// Renames the line's item, and shows the name that it took, which need not be the one typed.
+    void OnEndLabelEdit(int line, const std::wstring& typed) const;
+
+private:
+    CvlComPtr<IUnknown> extensionOfLine(int line) const;
+    void showMenu(IUnknown* item, POINT onScreen) const;
+    void deleteSelection() const;
+
+    CovItemUI& m_owner;
+    const ReportList& m_list;
+    const RowModel& m_rows;
+};

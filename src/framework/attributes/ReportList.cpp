@@ -1,0 +1,174 @@
+#include "framework/attributes/ReportList.h"
+
+#include <array>
+
+namespace {
+
+/// As much of a label as the control ever draws.
+constexpr int kLongestLabel = 260;
+
+LVITEMA itemAt(int line, UINT mask) noexcept
+{
+    LVITEMA item{};
+    item.mask = mask;
+    item.iItem = line;
+    return item;
+}
+
+LVITEMA cellAt(int line, int column, const char* text, int image) noexcept
+{
+    LVITEMA item = itemAt(line, LVIF_TEXT | LVIF_IMAGE);
+    item.iSubItem = column;
+    item.pszText = const_cast<char*>(text);
+    item.iImage = image;
+    return item;
+}
+
+} // namespace
+
+ReportList::RedrawPause::RedrawPause(ReportList list) noexcept : m_window(list.window())
+{
+    SendMessageA(m_window, WM_SETREDRAW, FALSE, 0);
+}
+
+ReportList::RedrawPause::~RedrawPause()
+{
+    SendMessageA(m_window, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+void ReportList::insertColumn(int index, const std::string& title, int width) const noexcept
+{
+    LVCOLUMNA column{};
+    column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+    column.fmt = LVCFMT_LEFT;
+    column.cx = width;
+    column.pszText = const_cast<char*>(title.c_str());
+    column.iSubItem = index;
+    sendPointer(LVM_INSERTCOLUMNA, index, &column);
+}
+
+void ReportList::setImages(HIMAGELIST images) const noexcept
+{
+    // The control gives an image list its own background colour, and this one is shared.
+    const COLORREF background = images ? ImageList_GetBkColor(images) : CLR_NONE;
+    sendPointer(LVM_SETIMAGELIST, LVSIL_SMALL, images);
+    if (images)
+        ImageList_SetBkColor(images, background);
+}
+
+int ReportList::lineCount() const noexcept
+{
+    return send(LVM_GETITEMCOUNT);
+}
+
+void ReportList::reserveLines(int count) const noexcept
+{
+    send(LVM_SETITEMCOUNT, count);
+}
+
+void ReportList::insertLine(int line) const
+{
+    const LVITEMA item = cellAt(line, 0, "", kNoImage);
+    if (sendPointer(LVM_INSERTITEMA, 0, &item) != line)
+        throw E_OUTOFMEMORY;
+}
+
+void ReportList::deleteLine(int line) const noexcept
+{
+    send(LVM_DELETEITEM, line);
+}
+
+void ReportList::deleteAllLines() const noexcept
+{
+    send(LVM_DELETEALLITEMS);
+}
+
+void ReportList::setCell(int line, int column, const std::string& text, int image) const noexcept
+{
+    const LVITEMA item = cellAt(line, column, text.c_str(), image);
+    sendPointer(LVM_SETITEMA, 0, &item);
+}
+
+void ReportList::setLabel(int line, const std::string& text) const noexcept
+{
+    const LVITEMA item = cellAt(line, 0, text.c_str(), kNoImage);
+    sendPointer(LVM_SETITEMTEXTA, line, &item);
+}
+
+void ReportList::SetLineKey(int line, LPARAM key) const noexcept
+{
+    LVITEMA item = itemAt(line, LVIF_PARAM);
+    item.lParam = key;
+    sendPointer(LVM_SETITEMA, 0, &item);
+}
+
+std::optional<LPARAM> ReportList::keyOf(int line) const noexcept
+{
+    LVITEMA item = itemAt(line, LVIF_PARAM);
+    return sendPointer(LVM_GETITEMA, 0, &item) ? std::optional(item.lParam) : std::nullopt;
+}
+
+int ReportList::selectedCount() const noexcept
+{
+    return send(LVM_GETSELECTEDCOUNT);
+}
+
+int ReportList::nextLine(UINT states, int after) const noexcept
+{
+    return IsWindow(m_window) ? send(LVM_GETNEXTITEM, after, static_cast<LPARAM>(states)) : kNoLine;
+}
+
+void ReportList::selectAndFocus(int line) const noexcept
+{
+    LVITEMA item = itemAt(line, LVIF_STATE);
+    item.state = item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    sendPointer(LVM_SETITEMSTATE, line, &item);
+}
+
+int ReportList::lineAt(POINT onScreen) const noexcept
+{
+    LVHITTESTINFO hit{};
+    hit.pt = onScreen;
+    ScreenToClient(m_window, &hit.pt);
+    const int line = sendPointer(LVM_HITTEST, 0, &hit);
+    return (hit.flags & LVHT_ONITEM) ? line : kNoLine;
+}
+
+POINT ReportList::endOfLabel(int line) const noexcept
+{
+    RECT label{};
+    label.left = LVIR_LABEL;
+    sendPointer(LVM_GETITEMRECT, line, &label);
+
+    std::array<char, kLongestLabel> text{};
+    LVITEMA item = cellAt(line, 0, text.data(), kNoImage);
+    item.cchTextMax = kLongestLabel - 1;
+    sendPointer(LVM_GETITEMTEXTA, line, &item);
+
+    POINT end{label.left + sendPointer(LVM_GETSTRINGWIDTHA, 0, text.data()), (label.top + label.bottom) / 2};
+    ClientToScreen(m_window, &end);
+    return end;
+}
+
+bool ReportList::editLabel(int line) const noexcept
+{
+    // To the control, kNoLine would mean "cancel".
+    return line != kNoLine && send(LVM_EDITLABELA, line) != 0;
+}
+
+void ReportList::setEditText(const std::string& text) const noexcept
+{
+    if (const HWND edit = ListView_GetEditControl(m_window))
+        SetWindowTextA(edit, text.c_str());
+}
+
+LRESULT ReportList::send(UINT message, WPARAM wParam, LPARAM lParam) const noexcept
+{
+    return SendMessageA(m_window, message, wParam, lParam);
+}
+
+LRESULT ReportList::sendPointer(UINT message, WPARAM wParam, const void* data) const noexcept
+{
+    return send(message, wParam, reinterpret_cast<LPARAM>(data));
+}
