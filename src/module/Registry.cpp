@@ -1,5 +1,9 @@
 #include "module/Registry.h"
 
+#include "items/configuration/ChannelUIItem.h"
+#include "items/configuration/ScaleUIItem.h"
+#include "items/configuration/TEDSSensorInfo.h"
+#include "items/configuration/TaskUIItem.h"
 #include "provider/registry/ItemInfoRegistry.h"
 #include "sdk/Exports.h"
 
@@ -51,7 +55,10 @@ ItemInfoRegistry BuildItemInfoRegistry()
     // kAutomatic), kUnbound);
     static_cast<void>(only(kTelvoProviderId, kUnbound));
 
-    // ROWS stored objects: enterStored<X>(registry, kClassX, kAutomatic);
+    enterStored<CTEDSSensorInfo>(registry, kClassTEDSSensor, kAutomatic);
+    enterStored<CTelvoChannelUIItem>(registry, kClassChannel, kOnRequest);
+    enterStored<CTelvoTaskUIItem>(registry, kClassTask, kOnRequest);
+    enterStored<CTelvoScaleUIItem>(registry, kClassScale, kOnRequest);
 
     // ROWS network folders
 

@@ -104,6 +104,13 @@ MenuWriter MenuWriter::addSubmenu(const MenuEntry& entry)
     return inside;
 }
 
+void MenuWriter::addSeparator(DWORD placement)
+{
+    OvkMenuItemDef def = define({.placement = placement});
+    def.type = OvkEntryType::Separator;
+    addDefinition(std::move(def));
+}
+
 void MenuWriter::addDefinition(OvkMenuItemDef def)
 {
     if (!m_builder)

@@ -87,7 +87,8 @@ public:
     void add(const MenuEntry& entry);
     /// Adds a submenu, whose `command` is not read, and gives the writer of its entries.
     [[nodiscard]] MenuWriter addSubmenu(const MenuEntry& entry);
-    /// For what a MenuEntry cannot say, such as a separator or a text that is not a resource.
+    void addSeparator(DWORD placement);
+    /// For what a MenuEntry cannot say, such as a text that is not a resource.
     void addDefinition(OvkMenuItemDef def);
 
 private:

@@ -65,6 +65,11 @@ inline constexpr DWORD kAttrDeviceIdentifier = 0xB8C00032; ///< of a TEDS sensor
 inline constexpr DWORD kAttrTEDSFlag = 0x58C00025;
 inline constexpr DWORD kAttrState = 0x5AC00011;
 
+// What the explorer's create-new flow can be asked to create.
+inline constexpr GUID kCreateKindTask = "{4F4910A5-76B4-46AA-96E2-7741F5C54D92}"_guid;
+inline constexpr GUID kCreateKindChannel = "{B3DE8520-C4FF-4A92-A054-4A05C72B33E5}"_guid;
+inline constexpr GUID kCreateKindScale = "{CC4EB7B3-9EA3-43A0-AF2B-D32710D012DD}"_guid;
+
 // Classes in the explorer's store. A task or a channel is there twice: as the driver's object, and as the object
 // that the tree shows (its "GUI blob").
 inline constexpr GUID kClassConfigurationObject = "{F302768F-260E-3855-1F72-E70E07DFBDBD}"_guid;

@@ -1,0 +1,62 @@
+#include "items/configuration/APIObj.h"
+
+#include "framework/provider/Resources.h"
+#include "panels/GXTKFItemView.h"
+#include "provider/shared/driver/Report.h"
+#include "provider/shared/errors/StatusTexts.h"
+#include "resources/ResourceIds.h"
+
+namespace {
+
+constexpr wchar_t kErrorViewPanel[] = L"ErrorView.gxt";
+constexpr DWORD kErrorViewOrder = 20000;
+constexpr std::uint32_t kNoInMemoryWork = 0;
+
+} // namespace
+
+void CTelvoAPIObj::OpenSessions(tStatus2& status)
+{
+    CTelvoSessionItem::OpenSessions(status);
+    m_configHandle = nVLDPAI100::getMHWConfigHandleForSession(GetSession(status), status);
+    m_configUISession.reset(nVLDPAI100::getConfigUISession(machineName().c_str(), kNoInMemoryWork, status));
+}
+
+std::uint32_t CTelvoAPIObj::GetMHWConfigHandle(tStatus2& status) const noexcept
+{
+    return GetSession(status) ? m_configHandle : 0;
+}
+
+std::uint32_t CTelvoAPIObj::GetConfigUISession(tStatus2& status) const noexcept
+{
+    status.merge(openStatus());
+    return status.isError() ? 0 : m_configUISession.get();
+}
+
+CvlComPtr<CovGXTKFItemView> CTelvoAPIObj::createPanelView() noexcept
+{
+    return guarded(CvlComPtr<CovGXTKFItemView>(), [] { return CVLComObject<CovGXTKFItemView>::CreateAddRefed(); });
+}
+
+HRESULT CTelvoAPIObj::OnGetViews(DWORD flags, ItemViews& views)
+{
+    if (!wantsStandardViews(flags) || !openStatus().isError())
+        return S_OK;
+
+    if (const auto view = createPanelView()) {
+        const std::wstring text =
+            tTKFuiProviderUtils::getErrorMessage(LoadProviderString(IDS_DEVICE_COMMUNICATION), openStatus());
+        // A failed open leaves no handles to give to the panel.
+        view->InitWithError(this, 0, 0, kErrorViewPanel, kExplorerIconError, text);
+        view->SetOrderWord(kErrorViewOrder);
+        views.emplace_back(view);
+    }
+    return S_OK;
+}
+
+STDMETHODIMP CTelvoAPIObj::WriteReport(const wchar_t* machine, OvkWord, OvkWord, IovReportWriter* writer) noexcept
+{
+    // One object that cannot be reported must not end the explorer's whole report.
+    if (tStatus2 dropped; writer && m_storageClass != kStorageNone)
+        guarded([&] { tTKFuiProviderUtils::writeObjectReport(machine, itemGuid(), m_storageClass, *writer, dropped); });
+    return S_OK;
+}

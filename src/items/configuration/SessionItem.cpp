@@ -1,0 +1,44 @@
+#include "items/configuration/SessionItem.h"
+
+#include "provider/shared/host/Targets.h"
+
+void CTelvoSessionItem::OnBind()
+{
+    m_provider = dynamic_cast<CvlTKFuiProvider*>(provider());
+    OpenSessions(m_openStatus);
+}
+
+void CTelvoSessionItem::OpenSessions(tStatus2& status)
+{
+    const std::wstring machine = machineName();
+    m_versionCompatible = nVLDPAI100::isTelvoVersionCompatible(machine.c_str(), status) != 0;
+    m_session = CvlTKFuiProvider::GetSessionForMachine(machine, status);
+}
+
+nVLMS100::iStorageSession* CTelvoSessionItem::GetSession(tStatus2& status) const noexcept
+{
+    status.merge(m_openStatus);
+    return sessionOf(m_session, status);
+}
+
+std::wstring CTelvoSessionItem::machineName() const
+{
+    return nProviderUtils::getTargetHostName(moniker());
+}
+
+STDMETHODIMP CTelvoSessionItem::Advise() noexcept
+{
+    if (m_provider && storage())
+        guarded([&] { m_provider->AdviseStorageObserver(storage(), m_openStatus); });
+    return S_OK;
+}
+
+STDMETHODIMP CTelvoSessionItem::BuildPopupMenu(DWORD flags, IUnknown* builder) noexcept
+{
+    return m_openStatus.isError() ? S_OK : CovItemUI::BuildPopupMenu(flags, builder);
+}
+
+STDMETHODIMP CTelvoSessionItem::BuildToolbar(DWORD flags, IUnknown* builder) noexcept
+{
+    return m_openStatus.isError() ? S_OK : CovItemUI::BuildToolbar(flags, builder);
+}

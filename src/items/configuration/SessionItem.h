@@ -1,0 +1,45 @@
+#pragma once
+
+#include "framework/item/ItemUI.h"
+#include "provider/Provider.h"
+#include "sdk/explorer/Resources.h"
+
+/// An item that works through the driver session of its machine. It opens the session once, when it is bound. If that
+/// fails it has no context menu and no toolbar, and every operation that asks for the session inherits the failure.
+class CTelvoSessionItem : public CovItemUI {
+public:
+    STDMETHODIMP Advise() noexcept override;
+    STDMETHODIMP BuildPopupMenu(DWORD flags, IUnknown* builder) noexcept override;
+    STDMETHODIMP BuildToolbar(DWORD flags, IUnknown* builder) noexcept override;
+
+protected:
+    CTelvoSessionItem() noexcept { setIcon(kExplorerIconDevice); }
+    ~CTelvoSessionItem() = default;
+
+    void OnBind() override;
+    /// An override calls its base first.
+    virtual void OpenSessions(tStatus2& status);
+
+    /// Brings the outcome of the open into `status`. Null when that then holds an error.
+    nVLMS100::iStorageSession* GetSession(tStatus2& status) const noexcept;
+
+    const tStatus2& openStatus() const noexcept { return m_openStatus; }
+    bool isVersionCompatible() const noexcept { return m_versionCompatible; }
+    /// Empty for the local system.
+    std::wstring machineName() const;
+
+    /// For the normal and the open state.
+    void setIcon(int id) noexcept { m_iconIds[kIconNormal] = m_iconIds[kIconOpen] = id; }
+
+    static bool isOverlay(long iconState) noexcept
+    {
+        return iconState == kIconOverlay || iconState == kIconOpenOverlay;
+    }
+    static bool wantsStandardViews(DWORD flags) noexcept { return (flags & ~kViewsRouted) == 0; }
+
+private:
+    tStatus2 m_openStatus;
+    bool m_versionCompatible = false;
+    SharedSessionCell m_session;
+    CvlComPtr<CvlTKFuiProvider> m_provider; ///< null under a provider of another class
+};
