@@ -1,8 +1,11 @@
 #include "module/Registry.h"
 
+#include "items/configuration/ChannelCategory.h"
 #include "items/configuration/ChannelUIItem.h"
+#include "items/configuration/ScaleCategory.h"
 #include "items/configuration/ScaleUIItem.h"
 #include "items/configuration/TEDSSensorInfo.h"
+#include "items/configuration/TaskCategory.h"
 #include "items/configuration/TaskUIItem.h"
 #include "provider/registry/ItemInfoRegistry.h"
 #include "sdk/Exports.h"
@@ -56,6 +59,9 @@ ItemInfoRegistry BuildItemInfoRegistry()
     static_cast<void>(only(kTelvoProviderId, kUnbound));
 
     enterStored<CTEDSSensorInfo>(registry, kClassTEDSSensor, kAutomatic);
+    enterStored<CTelvoScaleCategory>(registry, kClassScaleFolder, kAutomatic);
+    enterStored<CTelvoTaskCategory>(registry, kClassTaskFolder, kAutomatic);
+    enterStored<CTelvoChannelCategory>(registry, kClassChannelFolder, kAutomatic);
     enterStored<CTelvoChannelUIItem>(registry, kClassChannel, kOnRequest);
     enterStored<CTelvoTaskUIItem>(registry, kClassTask, kOnRequest);
     enterStored<CTelvoScaleUIItem>(registry, kClassScale, kOnRequest);
