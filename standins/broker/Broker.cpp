@@ -1,0 +1,302 @@
+#include "standins/broker/Entries.h"
+#include "standins/broker/Panel.h"
+#include "standins/model/Calls.h"
+#include "support/Text.h"
+#include "support/com/ComObject.h"
+#include "support/com/TaskMemory.h"
+#include "support/ui/Wnd.h"
+
+#include <algorithm>
+
+namespace standin {
+namespace {
+
+using Options = IvlPVBroker::Options;
+using Error = IvlPVBroker::Error;
+
+/// Whether a call that is made to fail still has its effect, so that a fault cannot leave a panel open or running.
+enum class OnFault {
+    Skip,
+    Proceed
+};
+
+void noteOptions(Options options)
+{
+    if (!options) {
+        complain("the broker was called without options");
+        return;
+    }
+    const auto locked = environment();
+    if (const auto block = std::to_array(options->words); !std::ranges::count(locked->optionsBlocks, block))
+        locked->optionsBlocks.push_back(block);
+}
+
+HRESULT answer(const char* operation, Options options, Error error, const std::function<void()>& body,
+               OnFault onFault = OnFault::Skip) noexcept
+{
+    return guarded([&]() -> HRESULT {
+        noteOptions(options);
+        HRESULT outcome = enter(std::string("IvlPVBroker::") + operation);
+        try {
+            if (outcome == S_OK || onFault == OnFault::Proceed)
+                body();
+        } catch (PanelError code) {
+            outcome = outcome == S_OK ? static_cast<HRESULT>(code) : outcome;
+        }
+
+        if (outcome <= S_OK)
+            return outcome;
+        if (!error)
+            return E_FAIL;
+        *error = outcome;
+        return S_OK;
+    });
+}
+
+/// The reference 0 is refused without a complaint: the module asks for bounds before it has opened a panel.
+Panel& panelOf(GXRef ref)
+{
+    const auto locked = environment();
+    if (ref != 0 && ref <= locked->panels.size() && locked->panels[ref - 1]->isOpen())
+        return *locked->panels[ref - 1];
+    if (ref != 0)
+        complain("a panel reference was used that is not open");
+    throw PanelError::BadReference;
+}
+
+Panel& panelOf(HWND frontPanel)
+{
+    for (const auto locked = environment(); const auto& panel : locked->panels) {
+        if (frontPanel && panel->frontPanel() == frontPanel)
+            return *panel;
+    }
+    if (frontPanel)
+        complain("a window was taken for a front panel that is none");
+    throw PanelError::BadReference;
+}
+
+GXRef openPanel(const std::wstring& path)
+{
+    const std::size_t separator = path.rfind(L'\\');
+    const std::wstring program = path.substr(separator + 1);
+    const std::wstring library = path.substr(0, separator);
+
+    std::optional<PanelScript> script;
+    if (const auto locked = environment(); locked->scripts.contains(program))
+        script = locked->scripts.at(program);
+    if (!script || GetFileAttributesW(library.c_str()) == INVALID_FILE_ATTRIBUTES)
+        throw PanelError::NoSuchFile;
+
+    const auto locked = environment();
+    const GXRef ref = locked->panels.size() + 1;
+    locked->panels.push_back(std::make_shared<Panel>(ref, path, program, std::move(*script)));
+    return ref;
+}
+
+template <class T>
+T readControl(GXRef ref, const wchar_t* name)
+{
+    return std::get<T>(panelOf(ref).read(name, T{}));
+}
+
+HRESULT writeControl(const char* operation, GXRef ref, const wchar_t* name, const ControlValue& value, Options options,
+                     Error error) noexcept
+{
+    return answer(
+        operation, options, error, [&] { panelOf(ref).write(name, value); },
+        isStopControl(name) ? OnFault::Proceed : OnFault::Skip);
+}
+
+class AppWindow final : public CWnd {
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_ACTIVATEAPP && wParam)
+            ++environment()->appActivations;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+class Broker : public CVLComObjectRoot, public IvlPVBroker {
+public:
+    static auto GetInterfaceMap() { return CVLComInterfaceMap<IvlPVBroker>(); }
+
+    STDMETHODIMP OpenGXRef(const wchar_t* path, GXRef* ref, Options options, Error error) noexcept override
+    {
+        *ref = 0;
+        return answer("OpenGXRef", options, error, [&] { *ref = openPanel(path); });
+    }
+
+    STDMETHODIMP InitGXRef(GXRef ref, Options options, Error error) noexcept override
+    {
+        return answer("InitGXRef", options, error, [&] { panelOf(ref); });
+    }
+
+    STDMETHODIMP InsertFrontPanel(GXRef ref, OvkWord, HWND parent, HWND* frontPanel, Options options,
+                                  Error error) noexcept override
+    {
+        return answer("InsertFrontPanel", options, error, [&] { *frontPanel = panelOf(ref).createFrontPanel(parent); });
+    }
+
+    STDMETHODIMP EmbedFrontPanel(GXRef ref, OvkWord, HWND host, OvkWord, Options options, Error error) noexcept override
+    {
+        const HRESULT result = answer("EmbedFrontPanel", options, error, [&] { panelOf(ref).createFrontPanel(host); });
+        // Nobody could ever close a dialog that has no front panel.
+        guarded([&] {
+            if (Panel& panel = panelOf(ref); !panel.frontPanel())
+                panel.stop();
+        });
+        return result;
+    }
+
+    STDMETHODIMP AttachFrontPanel(GXRef ref, OvkWord, HWND frontPanel, Options options, Error error) noexcept override
+    {
+        return answer("AttachFrontPanel", options, error, [&] {
+            if (&panelOf(ref) != &panelOf(frontPanel))
+                complain("a panel was attached to another's front panel");
+        });
+    }
+
+    STDMETHODIMP SetFrontPanelOpen(GXRef ref, BOOL open, Options options, Error error) noexcept override
+    {
+        return answer("SetFrontPanelOpen", options, error,
+                      [&] { ShowWindow(panelOf(ref).frontPanel(), open ? SW_SHOWNA : SW_HIDE); });
+    }
+
+    STDMETHODIMP RunGX(GXRef ref, BOOL wait, Options options, Error error) noexcept override
+    {
+        return answer("RunGX", options, error, [&] { panelOf(ref).run(wait); });
+    }
+
+    STDMETHODIMP GetExecState(GXRef ref, GXExecState* state, Options options, Error error) noexcept override
+    {
+        return answer("GetExecState", options, error, [&] { *state = panelOf(ref).pollState(); });
+    }
+
+    STDMETHODIMP GetFrontPanelBounds(GXRef ref, OvkWord, short* left, short* top, short* right, short* bottom,
+                                     Options options, Error error) noexcept override
+    {
+        return answer("GetFrontPanelBounds", options, error, [&] {
+            const RECT& bounds = panelOf(ref).script().bounds;
+            *left = static_cast<short>(bounds.left);
+            *top = static_cast<short>(bounds.top);
+            *right = static_cast<short>(bounds.right);
+            *bottom = static_cast<short>(bounds.bottom);
+        });
+    }
+
+    STDMETHODIMP GetBoolControl(GXRef ref, const wchar_t* name, bool* value, Options options,
+                                Error error) noexcept override
+    {
+        return answer("GetBoolControl", options, error, [&] { *value = readControl<bool>(ref, name); });
+    }
+
+    STDMETHODIMP GetStringControl(GXRef ref, const wchar_t* name, BSTR* value, Options options,
+                                  Error error) noexcept override
+    {
+        return answer("GetStringControl", options, error,
+                      [&] { throwIfFailed(handOut(readControl<std::wstring>(ref, name), value)); });
+    }
+
+    STDMETHODIMP GetI32Control(GXRef ref, const wchar_t* name, std::int32_t* value, Options options,
+                               Error error) noexcept override
+    {
+        return answer("GetI32Control", options, error, [&] { *value = readControl<std::int32_t>(ref, name); });
+    }
+
+    STDMETHODIMP GetU32Control(GXRef ref, const wchar_t* name, std::uint32_t* value, Options options,
+                               Error error) noexcept override
+    {
+        return answer("GetU32Control", options, error, [&] { *value = readControl<std::uint32_t>(ref, name); });
+    }
+
+    STDMETHODIMP SetBoolControl(GXRef ref, const wchar_t* name, BOOL value, Options options,
+                                Error error) noexcept override
+    {
+        return writeControl("SetBoolControl", ref, name, value != FALSE, options, error);
+    }
+
+    STDMETHODIMP SetStringControl(GXRef ref, const wchar_t* name, const wchar_t* value, Options options,
+                                  Error error) noexcept override
+    {
+        return guarded([&] {
+            const ControlValue text = value ? ControlValue(std::wstring(value)) : ControlValue(nullptr);
+            return writeControl("SetStringControl", ref, name, text, options, error);
+        });
+    }
+
+    STDMETHODIMP SetI32Control(GXRef ref, const wchar_t* name, std::int32_t value, Options options,
+                               Error error) noexcept override
+    {
+        return writeControl("SetI32Control", ref, name, value, options, error);
+    }
+
+    STDMETHODIMP SetU32Control(GXRef ref, const wchar_t* name, std::uint32_t value, Options options,
+                               Error error) noexcept override
+    {
+        return writeControl("SetU32Control", ref, name, value, options, error);
+    }
+
+    STDMETHODIMP SetWindowControl(GXRef ref, const wchar_t* name, HWND value, Options options,
+                                  Error error) noexcept override
+    {
+        return writeControl("SetWindowControl", ref, name, value, options, error);
+    }
+
+    STDMETHODIMP SetGXRefControl(GXRef ref, const wchar_t* name, GXRef value, Options options,
+                                 Error error) noexcept override
+    {
+        return writeControl("SetGXRefControl", ref, name, PanelReference{value}, options, error);
+    }
+
+    STDMETHODIMP RemoveFrontPanel(HWND frontPanel, Options options, Error error) noexcept override
+    {
+        return answer("RemoveFrontPanel", options, error, [&] { panelOf(frontPanel).destroyFrontPanel(); });
+    }
+
+    STDMETHODIMP ReleaseFrontPanel(HWND frontPanel, Options options, Error error) noexcept override
+    {
+        return answer("ReleaseFrontPanel", options, error, [&] { panelOf(frontPanel).destroyFrontPanel(); });
+    }
+
+    STDMETHODIMP CloseGXRef(GXRef ref, Options options, Error error) noexcept override
+    {
+        return answer(
+            "CloseGXRef", options, error, [&] { panelOf(ref).close(); }, OnFault::Proceed);
+    }
+
+    STDMETHODIMP GetAppWindow(HWND* window) noexcept override
+    {
+        return serve("IvlPVBroker::GetAppWindow", [&] {
+            if (!m_appWindow.GetSafeHwnd())
+                m_appWindow.Create("Environment", 0, {}, HWND_MESSAGE, 0);
+            *window = m_appWindow.GetSafeHwnd();
+        });
+    }
+
+    STDMETHODIMP ActivateFrontPanel(HWND host) noexcept override
+    {
+        return serve("IvlPVBroker::ActivateFrontPanel", [&] { return IsWindow(host) ? S_OK : E_INVALIDARG; });
+    }
+
+    STDMETHODIMP SetFrontPanelCursor(HWND frontPanel, HCURSOR cursor) noexcept override
+    {
+        return serve("IvlPVBroker::SetFrontPanelCursor", [&] { panelOf(frontPanel).setCursor(cursor); });
+    }
+
+private:
+    Open m_open{"broker"};
+    AppWindow m_appWindow;
+};
+
+} // namespace
+
+void supplyBroker(const char* call, IvlPVBroker** broker, int environmentVersion) noexcept
+{
+    *broker = nullptr;
+    serve(call, [&] {
+        environment()->versions.push_back(environmentVersion);
+        *broker = CVLComObject<Broker>::CreateAddRefed().detach();
+    });
+}
+
+} // namespace standin
