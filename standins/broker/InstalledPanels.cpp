@@ -162,13 +162,12 @@ bool copyChannel(ScriptedPanel& panel)
     return true;
 }
 
-/// The device classes from which no other derives, by name.
+/// The device classes that are products, by name.
 std::vector<Choice> deviceClasses()
 {
     std::vector<Choice> choices;
     for (const auto locked = model(); const auto& [id, entry] : locked->classes) {
-        const auto derives = [base = id](const auto& other) { return other.second.base == base; };
-        if (locked->isType(id, kClassDevice) && std::ranges::none_of(locked->classes, derives))
+        if (locked->isType(id, kClassDevice) && entry.attributes.contains(kClassAttrProductText))
             choices.push_back({entry.name, plainText(id)});
     }
     std::ranges::sort(choices, {}, &Choice::label);

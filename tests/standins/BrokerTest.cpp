@@ -126,7 +126,7 @@ TEST_F(StandInBroker, TheUserCopiesAChannelOnlyUnderAnUnusedName)
 
 TEST_F(StandInBroker, TheWindowsInputsReachTheControls)
 {
-    const GUID added = addClass(kClassStandaloneDevice, L"AAA-1");
+    const GUID added = addClass(kClassStandaloneDevice, L"VL-100", {{kClassAttrProductText, L"VL-100"}});
     open(L"ChooseOfflineDevice.gxt");
     show();
     const ScriptedPanel& panel = *lastPanel(L"ChooseOfflineDevice.gxt");
@@ -135,7 +135,7 @@ TEST_F(StandInBroker, TheWindowsInputsReachTheControls)
 
     EXPECT_FALSE(running());
     EXPECT_EQ(panel.text(L"deviceClassID"), widen(GuidToPlainText(added)));
-    EXPECT_EQ(panel.text(L"offlineDevice"), L"AAA-1");
+    EXPECT_EQ(panel.text(L"offlineDevice"), L"VL-100");
     EXPECT_EQ(panel.get<std::int32_t>(L"PXIChassis"), 4);
     EXPECT_EQ(panel.get<std::int32_t>(L"PXISlot"), -1);
 }
