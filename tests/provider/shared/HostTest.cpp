@@ -7,6 +7,7 @@
 #include "provider/shared/host/Targets.h"
 #include "provider/shared/installation/Help.h"
 #include "provider/shared/installation/Language.h"
+#include "standins/broker/Panels.h"
 #include "tests/fixture/StandInTest.h"
 
 using namespace nProviderUtils;
@@ -177,6 +178,29 @@ TEST_F(ErrorTexts, TheReservationBoxLeavesItsSourceOut)
     const wchar_t* text = L"The network device could not be reserved.  The error report from the device driver is as "
                           L"follows:\n\n\nBusy";
     EXPECT_THAT(host.log().messages, ElementsAre(ShownMessage{text, L"Error", 0x10}));
+}
+
+TEST_F(ErrorTexts, TheBoxShowsWhatThePanelMakesOfTheReport)
+{
+    showErrorBox(235, 26, failure);
+    const wchar_t* text = L"Create New Failed\nError -200 occurred at Configuration\n"
+                          L"Code -200 from vltkfuiu (nVLLESR100::tPVEnglishStringPack)";
+    EXPECT_THAT(host.log().messages, ElementsAre(ShownMessage{text, L"Error", 0x10}));
+
+    showErrorBox(235, 59, tStatus2());
+    EXPECT_THAT(writesTo(L"errHandlerCaller.gxt"),
+                IsSupersetOf({"Code: i32 0", "Source: string \nCode 0 (nVLLESR100::tPVEnglishStringPack)",
+                              "language: string english"}));
+    EXPECT_THAT(requestedVersions(), ElementsAre(0x700, 0x700));
+    EXPECT_THAT(optionsBlocks(), ElementsAre(ElementsAre(3, 16, 0, 0)));
+}
+
+TEST_F(ErrorTexts, WithoutABrokerOrItsPanelTheMessageIsTheDescription)
+{
+    for (const char* call : {"VlOvkGetPVBroker", "IvlPVBroker::OpenGXRef"}) {
+        failCall(call, {.times = 1});
+        EXPECT_EQ(getErrorMessage(L"Source", failure), L"Status -200") << call;
+    }
 }
 
 using ErrorTextsIsolated = WithHost;
