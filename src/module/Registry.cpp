@@ -1,5 +1,6 @@
 #include "module/Registry.h"
 
+#include "items/NetworkSecondaryCategory.h"
 #include "items/configuration/ChannelCategory.h"
 #include "items/configuration/ChannelUIItem.h"
 #include "items/configuration/ScaleCategory.h"
@@ -7,7 +8,9 @@
 #include "items/configuration/TEDSSensorInfo.h"
 #include "items/configuration/TaskCategory.h"
 #include "items/configuration/TaskUIItem.h"
+#include "provider/global/ProviderItem.h"
 #include "provider/registry/ItemInfoRegistry.h"
+#include "provider/wizard/CreateNewWizard.h"
 #include "sdk/Exports.h"
 
 namespace {
@@ -54,9 +57,10 @@ ItemInfoRegistry BuildItemInfoRegistry()
 {
     ItemInfoRegistry registry;
 
-    // ROWS global item and wizard: registry.enter<CovpItemUIInfoT<X>>(kKindGlobalItem, only(kTelvoProviderId,
-    // kAutomatic), kUnbound);
-    static_cast<void>(only(kTelvoProviderId, kUnbound));
+    registry.enter<CovpItemUIInfoT<CvlTKFuiProviderItem>>(kKindGlobalItem, only(kTelvoProviderId, kAutomatic),
+                                                          kUnbound);
+    for (const GUID& category : {kCategoryDevice, kCategoryRemoteDevice})
+        registry.enter<CovpBindableItemInfoT<CvlTKFuiCreateNewWizard>>(category, only(kTelvoProviderId, kAutomatic));
 
     enterStored<CTEDSSensorInfo>(registry, kClassTEDSSensor, kAutomatic);
     enterStored<CTelvoScaleCategory>(registry, kClassScaleFolder, kAutomatic);
@@ -66,7 +70,8 @@ ItemInfoRegistry BuildItemInfoRegistry()
     enterStored<CTelvoTaskUIItem>(registry, kClassTask, kOnRequest);
     enterStored<CTelvoScaleUIItem>(registry, kClassScale, kOnRequest);
 
-    // ROWS network folders
+    for (const GUID& folder : {kNetworkFolder, kRemoteNetworkFolder})
+        registry.enter<CovpItemUIInfoT<CNetworkSecondaryCategory>>(kKindFolder, only(folder, kOnRequest), kUnbound);
 
     // ROWS devices: for (const auto target : {local, remote}) { enterDevice<X>(registry, kClassX, target); ... }
 

@@ -10,7 +10,6 @@ namespace {
 
 constexpr wchar_t kErrorViewPanel[] = L"ErrorView.gxt";
 constexpr DWORD kErrorViewOrder = 20000;
-constexpr std::uint32_t kNoInMemoryWork = 0;
 
 } // namespace
 
@@ -18,7 +17,7 @@ void CTelvoAPIObj::OpenSessions(tStatus2& status)
 {
     CTelvoSessionItem::OpenSessions(status);
     m_configHandle = nVLDPAI100::getMHWConfigHandleForSession(GetSession(status), status);
-    m_configUISession.reset(nVLDPAI100::getConfigUISession(machineName().c_str(), kNoInMemoryWork, status));
+    m_configUISession.reset(nVLDPAI100::getConfigUISession(machineName().c_str(), nVLDPAI100::kNoInMemoryWork, status));
 }
 
 std::uint32_t CTelvoAPIObj::GetMHWConfigHandle(tStatus2& status) const noexcept

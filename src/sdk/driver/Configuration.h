@@ -35,7 +35,8 @@ using tTextAdder = iItemAdder<const wchar_t*>;
 // Sessions.
 iStorageSession* getSession(const wchar_t* machine, tStatus2& status);
 void releaseSession(iStorageSession* session, tStatus2& status);
-/// `forInMemoryWork` is 1 for a session in which objects will be created or edited before they are saved.
+inline constexpr std::uint32_t kNoInMemoryWork = 0;
+inline constexpr std::uint32_t kForInMemoryWork = 1; ///< objects will be created or edited before they are saved
 std::uint32_t getConfigUISession(const wchar_t* machine, std::uint32_t forInMemoryWork, tStatus2& status);
 void releaseConfigUISession(std::uint32_t uiSession, tStatus2& status);
 /// The handle stays the session's.

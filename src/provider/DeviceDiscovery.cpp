@@ -1,0 +1,20 @@
+#include "provider/DeviceDiscovery.h"
+
+#include "panels/shared/ModalGX2.h"
+#include "provider/shared/errors/ErrorBoxes.h"
+#include "provider/shared/host/HostServices.h"
+#include "resources/ResourceIds.h"
+
+void nProviderUtils::runDeviceDiscovery(std::uint32_t configHandle, std::uint32_t tarvenHandle, bool multipleInterfaces,
+                                        tStatus2& status)
+{
+    if (status.isError())
+        return;
+
+    auto modal = CModalGX2::CModalGX2Discovery(configHandle, tarvenHandle, getMainWindow(), status);
+    if (status.isError())
+        return tTKFuiProviderUtils::showErrorBox(IDS_UNABLE_TO_LAUNCH_DIALOG, IDS_NETWORK_DEVICES, status);
+
+    modal.controls().write(control::kSupportsMultipleNetworkInterfaces, multipleInterfaces);
+    modal.RunModal();
+}

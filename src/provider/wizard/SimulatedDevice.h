@@ -1,0 +1,11 @@
+#pragma once
+
+#include "provider/shared/store/StoreRefs.h"
+#include "sdk/explorer/Moniker.h"
+
+/// The create-new entry that lets the user choose the kind of device to simulate.
+inline constexpr GUID kEntrySimulatedDevice = "{60962856-019F-4EE0-8FF3-C234EF5659B7}"_guid;
+
+/// Creates the device that the user chooses, or, for any entry but kEntrySimulatedDevice, one of the class with that
+/// id. `result` comes to name the device; it is left alone when there is none, which need not be an error.
+void CreateSimulatedDevice(const tOvsStorageRef& storage, const GUID& entry, VLIM& result, tStatus2& status);
