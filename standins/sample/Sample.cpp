@@ -15,7 +15,7 @@ constexpr tAttributeID kReportedDevice = 4488;
 
 constexpr ULONG kKindWithChassisViews = 9;
 
-constexpr wchar_t kSettingsView[] = L"DeviceSettingsView.gxt";
+constexpr wchar_t kSettingsView[] = L"DeviceSettings.gxt";
 constexpr wchar_t kPinoutView[] = L"7b1f3c52-9a44-4d0e-8c61-2f5e0d9a7b13.wpf";
 
 GUID addProduct(const GUID& base, const std::wstring& product, Attributes attributes = {})
@@ -37,13 +37,14 @@ Sample::Products addProducts()
 {
     const auto onBus = [](LONG bus) { return Attributes{{kClassAttrBusKind, bus}}; };
     return {
-        .multifunction = addInstrument(
-            kClassDevice, L"VL-210 Multifunction Board",
-            {{kClassAttrViews, Texts{kSettingsView, L"deviceresourceview.gxt", kPinoutView}},
-             {kClassAttrConfigPages, Texts{L"DeviceGeneralPage1.gxt", L"AccessoryPage.gxt", L"PowerUpStatesPage.gxt"}},
-             {kClassAttrTEDSSupport, std::vector<ULONG>{0, 1}},
-             {kClassAttrDriverHelp, L"telvodevices::Multifunction.html"},
-             {kClassAttrProviderHelpTopic, L"Telvo_Multifunction.html"}}),
+        .multifunction =
+            addInstrument(kClassDevice, L"VL-210 Multifunction Board",
+                          {{kClassAttrViews, Texts{kSettingsView, L"deviceresourceview.gxt", kPinoutView}},
+                           {kClassAttrConfigPages,
+                            Texts{L"DeviceGeneralPage1.gxt", L"DeviceAccessoryPage.gxt", L"DevicePowerUpPage.gxt"}},
+                           {kClassAttrTEDSSupport, std::vector<ULONG>{0, 1}},
+                           {kClassAttrDriverHelp, L"telvodevices::Multifunction.html"},
+                           {kClassAttrProviderHelpTopic, L"Telvo_Multifunction.html"}}),
         .pxiDigitizer = addInstrument(kClassDevice, L"VL-340 PXI Digitizer", onBus(kBusPXI)),
         .pxiExpressGenerator = addInstrument(kClassDevice, L"VL-360 PXI Express Generator", onBus(kBusPXIExpress)),
         .pxiSwitch = addProduct(kClassRelayonDevice, L"Relayon R4 PXI Switch", onBus(kBusPXI)),
