@@ -34,8 +34,7 @@ public:
     {
         return serve("IovItemUI::GetName", [&] {
             if (isSystemFolder(m_id))
-                return handOut(m_id == kDeviceFolder || m_id == kRemoteDeviceFolder ? L"Devices" : L"Network Devices",
-                               name);
+                return handOut(systemFolderName(m_id), name);
             const auto locked = model();
             const Object* object = locked->findObject(m_id);
             return object ? handOut(object->name(), name) : kStoreNotPresent;
@@ -139,6 +138,11 @@ CvlComPtr<IovRemoteSystem> systemOfChassis(const GUID& id)
 bool isSystemFolder(const GUID& id)
 {
     return id == kDeviceFolder || id == kRemoteDeviceFolder || id == kNetworkFolder || id == kRemoteNetworkFolder;
+}
+
+const wchar_t* systemFolderName(const GUID& id)
+{
+    return id == kDeviceFolder || id == kRemoteDeviceFolder ? L"Devices" : L"Network Devices";
 }
 
 CvlComPtr<Node> Node::create(const VLIM& moniker)

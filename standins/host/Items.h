@@ -8,6 +8,7 @@ namespace standin {
 
 /// A device folder or a network folder: every system has them, under the same ids.
 bool isSystemFolder(const GUID& id);
+const wchar_t* systemFolderName(const GUID& id);
 
 /// T as an object that passes the interfaces it lacks on to T::queryParts.
 template <class T>
