@@ -1,0 +1,279 @@
+#include "panels/shared/ModalGX2.h"
+#include "provider/shared/driver/Sessions.h"
+#include "tests/panels/PanelFixture.h"
+
+using namespace standin;
+using namespace testing;
+
+namespace {
+
+constexpr wchar_t kUnableToLaunch[] = L"Unable to launch dialog.  Please confirm the driver software is installed "
+                                      L"correctly and that configuration support is included.";
+
+class Modal : public PanelFixture {
+protected:
+    int run(std::uint32_t configHandle = 11)
+    {
+        CModalGX2 modal("Test.gxt", nullptr, configHandle, 22, mainWindow, status);
+        EXPECT_EQ(status.code(), 0);
+        return modal.RunModal();
+    }
+
+    PanelScript& script = definePanel(L"Test.gxt");
+};
+
+TEST_F(Modal, GivesHowItEndedAndLeavesTheOwnerAsItWas)
+{
+    const std::pair<PanelAction, int> endings[] = {{user::pressesOk, 1}, {user::pressesCancel, 2}, {user::stops, 0}};
+    for (const auto& [ending, result] : endings) {
+        for (const bool enabledBefore : {false, true}) {
+            EnableWindow(mainWindow, enabledBefore);
+            HWND frame = nullptr;
+            script.user = {[&](ScriptedPanel& panel) {
+                               frame = frameOf(panel);
+                               EXPECT_EQ(GetWindow(frame, GW_OWNER), mainWindow);
+                               EXPECT_FALSE(IsWindowEnabled(mainWindow));
+                           },
+                           ending};
+            CModalGX2 modal("Test.gxt", nullptr, 0, 0, mainWindow, status);
+            EXPECT_EQ(modal.RunModal(), result);
+            EXPECT_EQ(IsWindowEnabled(mainWindow) != FALSE, enabledBefore);
+            EXPECT_TRUE(frame && !IsWindow(frame));
+        }
+    }
+    EXPECT_EQ(appActivations(), 6);
+}
+
+TEST_F(Modal, WritesItsControlsBeforeThePanelStarts)
+{
+    std::vector<std::string> writes;
+    script.onRun = [&](ScriptedPanel&) { writes = writesTo(L"Test.gxt"); };
+    script.user = {user::enters(L"Device Identifier", L"typed"), user::pressesOk};
+
+    CModalGX2 modal("Test.gxt", openObject(device).get(), 11, 22, mainWindow, status);
+    modal.controls().write(control::kRemoteTarget, L"10.0.0.1");
+    EXPECT_EQ(modal.RunModal(), 1);
+
+    EXPECT_THAT(writes, ElementsAre("remoteTarget: string 10.0.0.1", "ovGXRef: ref 1",
+                                    "ovDefaultDir: string " + installed + "Telvo\\daqConfig\\main.pvb\\",
+                                    "tarvenHandle: u32 22", dispatcherWrite(L"Test.gxt"), "Dispatch Data: null",
+                                    "OVS Object: string " + GuidToPlainText(device), "language: string english"));
+    EXPECT_THAT(controlsWrittenTo(L"Test.gxt"), Not(Contains("ovFPWindowID")));
+    EXPECT_EQ(modal.controls().read(control::kDeviceIdentifier), L"typed");
+    EXPECT_EQ(modal.controls().read(control::kPxiSlot), std::nullopt);
+    EXPECT_THAT(requestedVersions(), ElementsAre(0x700));
+}
+
+TEST_F(Modal, OnlyDiscoveryGetsBothHandles)
+{
+    script.controls.erase(L"tarvenHandle");
+    CModalGX2("Test.gxt", nullptr, 11, 22, mainWindow, status).SetControls();
+    EXPECT_THAT(writesTo(L"Test.gxt"), AllOf(Contains("configHandle: u32 11"), Each(Not(HasSubstr("tarven")))));
+
+    CModalGX2::CModalGX2Discovery(11, 22, mainWindow, status).SetControls();
+    EXPECT_THAT(writesTo(L"DeviceDiscovery.gxt"), IsSupersetOf({"tarvenHandle: u32 22", "configHandle: u32 11"}));
+}
+
+TEST_F(Modal, FrameHasTheTitleAndIconAndIsCentredOnItsParent)
+{
+    panelScript(L"ZELQConfig.gxt").user = {[&](ScriptedPanel& panel) {
+        const HWND frame = frameOf(panel);
+        EXPECT_EQ(textOf(frame), "Simulated Chassis");
+        EXPECT_NE(SendMessageA(frame, WM_GETICON, ICON_SMALL, 0), 0);
+        EXPECT_TRUE(GetClassLongA(frame, GCL_STYLE) & CS_NOCLOSE);
+        const RECT rect = screenRectOf(frame);
+        const RECT parent = screenRectOf(mainWindow);
+        EXPECT_EQ((rect.left + rect.right) / 2, (parent.left + parent.right) / 2);
+        EXPECT_EQ((rect.top + rect.bottom) / 2, (parent.top + parent.bottom) / 2);
+        panel.pressOk();
+    }};
+    EXPECT_EQ(CModalGX2("ZELQConfig.gxt", nullptr, 0, 0, mainWindow, status).RunModal(), 1);
+}
+
+TEST_F(Modal, ShowsProgressWhileThePanelPrepares)
+{
+    script.controls[L"showProgressBar"] = true;
+    script.readyAfterPolls = 4;
+    script.user = {user::pressesOk};
+    std::vector<LRESULT> positions;
+    onCall("IvlPVBroker::GetBoolControl", [&] {
+        const HWND dialog = GetWindow(mainWindow, GW_ENABLEDPOPUP);
+        if (const HWND bar = GetDlgItem(dialog, 9004)) {
+            EXPECT_EQ(textOf(GetDlgItem(dialog, 9002)), "Loading, please wait...");
+            positions.push_back(SendMessageA(bar, PBM_GETPOS, 0, 0));
+        }
+    });
+
+    EXPECT_EQ(run(), 1);
+    EXPECT_THAT(positions, ElementsAre(0, 0, 1, 2, 3));
+    EXPECT_THAT(writesTo(L"Test.gxt"), Contains("ovFPWaitingToShow: bool true").Times(1));
+}
+
+TEST_F(Modal, NestedPanelRunsOverItsCallerWithTheSameHandles)
+{
+    HWND outer = nullptr;
+    script.user = {[&](ScriptedPanel& panel) { outer = frameOf(panel); }, user::opensSubPanel("Inner.gxt"),
+                   [&](ScriptedPanel& panel) {
+                       EXPECT_FALSE(IsWindowEnabled(mainWindow));
+                       panel.pressOk();
+                   }};
+    definePanel(L"Inner.gxt").user = {[&](ScriptedPanel& panel) {
+        EXPECT_EQ(GetWindow(frameOf(panel), GW_OWNER), outer);
+        EXPECT_FALSE(IsWindowEnabled(outer));
+        panel.pressCancel();
+    }};
+
+    EXPECT_EQ(run(), 1);
+    EXPECT_THAT(writesTo(L"Inner.gxt"), Contains("tarvenHandle: u32 22"));
+    EXPECT_THAT(controlsWrittenTo(L"Test.gxt"), Not(Contains("modalDialogRetVal")));
+}
+
+TEST_F(Modal, NestedSheetGetsACopyOfTheDispatchText)
+{
+    const UniqueConfigHandle config(pvInitializeSessionWithURL("", status.codeWord()));
+    script.user = {user::opensSheet("A.gxt||B.gxt", "slot 3"), user::pressesOk};
+    definePanel(L"A.gxt", PanelKind::Page).user = {
+        [](ScriptedPanel& page) { EXPECT_EQ(textOf(frameOf(page)), "Details"); }, pressesSheetButton(IDOK)};
+    definePanel(L"B.gxt", PanelKind::Page);
+
+    EXPECT_EQ(run(config.get()), 1);
+    for (const wchar_t* page : {L"A.gxt", L"B.gxt"})
+        EXPECT_THAT(writesTo(page), IsSupersetOf({"Dispatch Data: string slot 3", "tarvenHandle: u32 22"}));
+}
+
+TEST_F(Modal, MessageBoxAnswersItsCallerBeforeItIsHidden)
+{
+    for (const bool ok : {true, false}) {
+        resetPanels();
+        definePanel(L"Test.gxt").user = {user::opensMessageBox("Question", "Really?", 3), user::pressesOk};
+        panelScript(L"MessageBox.gxt").user = {[ok](ScriptedPanel& box) {
+            const HWND frame = frameOf(box);
+            EXPECT_EQ(textOf(frame), "Question");
+            const std::size_t before = controlWrites().size();
+            ok ? box.pressOk() : box.pressCancel();
+
+            std::vector<std::wstring> order;
+            for (const auto writes = controlWrites(); const ControlWrite& write : std::span(writes).subspan(before))
+                order.push_back(write.program + L' ' + write.control);
+            EXPECT_THAT(order,
+                        ElementsAre(L"Test.gxt modalDialogRetVal", L"Test.gxt modalDialogRetValIsReadyForReading",
+                                    L"MessageBox.gxt ovFPIsShown"));
+            EXPECT_FALSE(IsWindowVisible(frame));
+        }};
+
+        EXPECT_EQ(run(), 1);
+        auto writes = writesTo(L"MessageBox.gxt");
+        writes.resize(3);
+        EXPECT_THAT(writes, ElementsAre("Message: string Really?", "boxType: u32 3", "parentGXRef: u32 1"));
+        EXPECT_THAT(writesTo(L"Test.gxt"),
+                    IsSupersetOf({ok ? "modalDialogRetVal: bool true" : "modalDialogRetVal: bool false",
+                                  "modalDialogRetValIsReadyForReading: bool true"}));
+    }
+}
+
+TEST_F(Modal, NullTextsInACallbackAreEmpty)
+{
+    script.user = {
+        [](ScriptedPanel& panel) { panel.dispatcher()->LaunchModalMessageBox("MessageBox.gxt", nullptr, nullptr, 1); },
+        [](ScriptedPanel& panel) {
+            panel.dispatcher()->LaunchModalMessageBox(nullptr, nullptr, nullptr, 0);
+            panel.dispatcher()->LaunchSubGX(nullptr, 0, false);
+            panel.dispatcher()->LaunchSubGX(nullptr, 0, true);
+        },
+        user::pressesOk};
+    panelScript(L"MessageBox.gxt").user = {[](ScriptedPanel& box) { EXPECT_EQ(textOf(frameOf(box)), "Message"); },
+                                           user::pressesOk};
+    EXPECT_EQ(run(), 1);
+    EXPECT_THAT(writesTo(L"MessageBox.gxt"), Contains("Message: string "));
+}
+
+TEST_F(Modal, RequestsForNothingAnswerFailureSilently)
+{
+    script.user = {[](ScriptedPanel& panel) {
+        panel.dispatcher()->LaunchSubGX("||", 0, true);
+        for (const char* name :
+             {"CModalGX2::OnLaunchSubGXInPropSheet", "CModalGX2::OnLaunchSubGX", "CModalGX2::OnLaunchModalMessageBox"})
+            EXPECT_EQ(SendMessageA(frameOf(panel), RegisterWindowMessageA(name), 0, 0), E_FAIL) << name;
+        panel.pressOk();
+    }};
+    EXPECT_EQ(run(), 1);
+    EXPECT_THAT(host.log().messages, IsEmpty());
+}
+
+TEST_F(Modal, OpensHelpOverItsFrame)
+{
+    HWND frame = nullptr;
+    script.user = {[&](ScriptedPanel& panel) { frame = frameOf(panel); }, user::asksForHelp(42), user::pressesOk};
+    run();
+    EXPECT_THAT(helpRequests(), ElementsAre(HelpRequest{frame, installed + "Orvikan\\Help\\OVKTelvoProvider.chm", 42}));
+}
+
+TEST_F(Modal, KeepsAQuitForTheExplorersLoop)
+{
+    script.user = {[](ScriptedPanel&) { PostQuitMessage(7); },
+                   [](ScriptedPanel& panel) {
+                       // The panel outlasts a few rounds of the loop.
+                       onCall("IvlPVBroker::GetExecState", [&panel, polls = std::make_shared<int>()] {
+                           if (++*polls == 3)
+                               panel.stop();
+                       });
+                   }};
+    EXPECT_EQ(run(), 0);
+
+    MSG message{};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) && message.message != WM_QUIT) {
+    }
+    EXPECT_EQ(message.message, UINT{WM_QUIT});
+    EXPECT_EQ(message.wParam, 7U);
+}
+
+TEST_F(Modal, LoadFailuresAreReportedThroughTheStatus)
+{
+    const auto codeOf = [&](const char* spec) {
+        tStatus2 outcome;
+        const CModalGX2 modal(spec, nullptr, 0, 0, mainWindow, outcome);
+        return outcome.code();
+    };
+    EXPECT_EQ(codeOf("absent.pvb::Test.gxt"), -223801);
+    EXPECT_EQ(codeOf("NotInTheLibrary.gxt"), -223801);
+    for (const char* call : {"IvlPVBroker::OpenGXRef", "IvlPVBroker::InitGXRef"}) {
+        failCall(call, {.times = 1});
+        EXPECT_EQ(codeOf("Test.gxt"), -223801) << call;
+    }
+    failCall("GetPVBroker");
+    failCall("VlOvkGetPVBroker");
+    EXPECT_EQ(codeOf("Test.gxt"), -223801);
+    stopFailingCalls();
+
+    install("config\\main.pvb");
+    EXPECT_EQ(codeOf("Test.gxt"), -50204);
+    EXPECT_THAT(host.log().messages, IsEmpty());
+}
+
+TEST_F(Modal, TellsTheUserWhenItCannotStart)
+{
+    CModalGX2 missing("absent.pvb::Test.gxt", nullptr, 0, 0, mainWindow, status);
+    ASSERT_NE(status.origin(), nullptr);
+    EXPECT_STREQ(status.origin()->getFile(), "ModalGX2");
+    EXPECT_EQ(status.origin()->getLine(), 144U);
+    EXPECT_EQ(missing.RunModal(), E_FAIL);
+
+    status.clear();
+    for (const char* call : {"IvlPVBroker::SetStringControl", "IvlPVBroker::RunGX"}) {
+        stopFailingCalls();
+        failCall(call, {.result = E_ACCESSDENIED});
+        EXPECT_EQ(CModalGX2("ZELQConfig.gxt", nullptr, 0, 0, mainWindow, status).RunModal(), E_ACCESSDENIED);
+    }
+
+    const ShownMessage titled{kUnableToLaunch, L"Simulated Chassis", 0};
+    EXPECT_THAT(host.log().messages, ElementsAre(ShownMessage{kUnableToLaunch, L"", 0}, titled, titled));
+}
+
+TEST_F(Modal, PanelWhoseStateCannotBeReadIsStoppedWithTheObject)
+{
+    failCall("IvlPVBroker::GetExecState", {.times = 1});
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(writesTo(L"Test.gxt").back(), "ovStopGX: bool true");
+}
+
+} // namespace

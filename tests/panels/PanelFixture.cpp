@@ -1,0 +1,83 @@
+#include "tests/panels/PanelFixture.h"
+
+#include "provider/shared/installation/Language.h"
+
+#include <htmlhelp.h>
+
+#include <fstream>
+
+namespace {
+
+std::vector<HelpRequest> g_helpRequests;
+
+BOOL CALLBACK noteFrame(HWND window, LPARAM frames)
+{
+    if (GetWindowLongA(window, GWL_STYLE) & WS_CAPTION)
+        reinterpret_cast<std::vector<HWND>*>(frames)->push_back(window);
+    return TRUE;
+}
+
+} // namespace
+
+// Takes the place of Windows' own in this program.
+HWND WINAPI HtmlHelpA(HWND owner, LPCSTR file, UINT command, DWORD_PTR context)
+{
+    EXPECT_EQ(command, 15U);
+    g_helpRequests.push_back({owner, file, context});
+    return nullptr;
+}
+
+PanelFixture::PanelFixture()
+{
+    g_helpRequests.clear();
+    tTKFuiProviderUtils::initLanguage(status);
+    standin::setAttribute(device, kAttrDeviceIdentifier, L"Dev1");
+}
+
+PanelFixture::~PanelFixture()
+{
+    std::vector<HWND> frames;
+    EnumThreadWindows(GetCurrentThreadId(), noteFrame, reinterpret_cast<LPARAM>(&frames));
+    EXPECT_THAT(frames, testing::ElementsAre(mainWindow));
+    EXPECT_EQ(GetWindow(mainWindow, GW_CHILD), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(mainWindow));
+    std::filesystem::remove_all(ownFolder);
+}
+
+std::vector<HelpRequest>& PanelFixture::helpRequests()
+{
+    return g_helpRequests;
+}
+
+void PanelFixture::install(const std::string& file, const std::string& content)
+{
+    registry.setText(standin::kLegacyDriverKey, L"HWConfigPath", widen(ownFolder + "config"));
+    const std::filesystem::path path(ownFolder + file);
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << content;
+}
+
+void PanelFixture::installLibrary(const std::string& iniContent)
+{
+    install("config\\main.pvb");
+    install("config\\main.ini", iniContent);
+}
+
+standin::PanelAction PanelFixture::pressesSheetButton(int id)
+{
+    return [id](standin::ScriptedPanel& page) { SendMessageA(frameOf(page), WM_COMMAND, id, 0); };
+}
+
+std::string PanelFixture::textOf(HWND window)
+{
+    char text[256]{};
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+std::string PanelFixture::dispatcherWrite(const std::wstring& program)
+{
+    const auto* dispatcher = standin::lastPanel(program)->dispatcher();
+    EXPECT_NE(dispatcher, nullptr);
+    return "Dispatcher: u32 " + std::to_string(reinterpret_cast<std::uintptr_t>(dispatcher));
+}

@@ -1,0 +1,246 @@
+#include "panels/GXPropSheet.h"
+#include "provider/shared/driver/Sessions.h"
+#include "tests/panels/PanelFixture.h"
+
+using namespace standin;
+using namespace testing;
+
+namespace {
+
+class Sheet : public PanelFixture {
+protected:
+    Sheet()
+    {
+        wide.bounds = {10, 20, 510, 170};
+        wide.controls[L"Caption"] = L"Wide";
+        tall.bounds = {0, 0, 200, 300};
+        tall.controls[L"Caption"] = L"Tall";
+    }
+
+    int run()
+    {
+        sheet.AddPage("Wide.gxt");
+        sheet.AddPage("Tall.gxt");
+        return sheet.DoModal();
+    }
+
+    HWND item(int id) const { return GetDlgItem(sheet.GetSafeHwnd(), id); }
+
+    std::vector<std::string> tabTitles() const
+    {
+        std::vector<std::string> titles;
+        char text[64];
+        TCITEMA tab{};
+        tab.mask = TCIF_TEXT;
+        tab.pszText = text;
+        tab.cchTextMax = sizeof text;
+        while (SendMessageA(item(0x3020), TCM_GETITEMA, titles.size(), reinterpret_cast<LPARAM>(&tab)))
+            titles.emplace_back(text);
+        return titles;
+    }
+
+    /// The buttons that can be seen stand in this order, 6 pixels apart, and end under the tab control's right edge.
+    void expectButtons(const std::vector<int>& rightToLeft) const
+    {
+        for (const int id : {IDOK, IDCANCEL, 0x3021, IDHELP})
+            EXPECT_EQ(IsWindowVisible(item(id)), std::ranges::count(rightToLeft, id)) << id;
+
+        const RECT tabs = screenRectOf(item(0x3020));
+        LONG right = tabs.right;
+        for (const int id : rightToLeft) {
+            const RECT button = screenRectOf(item(id));
+            EXPECT_EQ(button.right, right) << id;
+            EXPECT_GT(button.top, tabs.bottom) << id;
+            EXPECT_EQ(button.bottom + 7, screenRectOf(sheet.GetSafeHwnd()).bottom) << id;
+            right = button.left - 6;
+        }
+    }
+
+    PanelAction turnsToPage(int index)
+    {
+        return [this, index](ScriptedPanel&) { sheet.SetActivePage(index); };
+    }
+
+    PanelScript& wide = definePanel(L"Wide.gxt", PanelKind::Page);
+    PanelScript& tall = definePanel(L"Tall.gxt", PanelKind::Page);
+    const UniqueConfigHandle config{pvInitializeSessionWithURL("", status.codeWord())};
+    CGXPropSheet sheet{openObject(device).get(), config.get(), 22, nullptr, mainWindow};
+};
+
+TEST_F(Sheet, TakesTheLargestWidthAndHeightOfItsPanels)
+{
+    sheet.SetCaption("Configuration: Dev1");
+    wide.user = {[&](ScriptedPanel& page) {
+                     EXPECT_EQ(textOf(sheet.GetSafeHwnd()), "Configuration: Dev1");
+                     EXPECT_THAT(tabTitles(), ElementsAre("Wide", "Tall"));
+                     EXPECT_EQ(sizeOf(screenRectOf(item(0x3020))), (SIZE{508, 326}));
+                     EXPECT_EQ(sizeOf(screenRectOf(page.frontPanel())), clientSizeOf(GetParent(page.frontPanel())));
+                     expectButtons({IDCANCEL, IDOK});
+
+                     const RECT rect = screenRectOf(sheet.GetSafeHwnd());
+                     const RECT parent = screenRectOf(mainWindow);
+                     EXPECT_EQ(sizeOf(rect).cx, 526);
+                     EXPECT_NEAR(rect.left + rect.right, parent.left + parent.right, 1);
+                     EXPECT_NEAR(rect.top + rect.bottom, parent.top + parent.bottom, 1);
+                     EXPECT_FALSE(IsWindowEnabled(mainWindow));
+                 },
+                 turnsToPage(1)};
+    tall.user = {[](ScriptedPanel& page) {
+                     // The control decides where its later pages go.
+                     const SIZE size = sizeOf(screenRectOf(page.frontPanel()));
+                     EXPECT_NEAR(size.cx, 500, 4);
+                     EXPECT_NEAR(size.cy, 300, 4);
+                     EXPECT_TRUE(IsWindowVisible(page.frontPanel()));
+                 },
+                 pressesSheetButton(IDCANCEL)};
+    EXPECT_EQ(run(), IDCANCEL);
+}
+
+TEST_F(Sheet, IsWideEnoughForItsButtonsAndOpensTheActivePagesHelp)
+{
+    wide.bounds = tall.bounds = {0, 0, 60, 60};
+    tall.controls[L"Context Help ID"] = 77U;
+    HWND window = nullptr;
+    wide.user = {turnsToPage(1)};
+    tall.user = {[&](ScriptedPanel&) {
+                     window = sheet.GetSafeHwnd();
+                     expectButtons({IDHELP, IDCANCEL, IDOK});
+                     EXPECT_GE(screenRectOf(item(IDOK)).left, screenRectOf(item(0x3020)).left);
+                 },
+                 pressesSheetButton(IDHELP), pressesSheetButton(IDCANCEL)};
+    run();
+    EXPECT_THAT(helpRequests(),
+                ElementsAre(HelpRequest{window, installed + "Orvikan\\Help\\OVKTelvoProvider.chm", 77}));
+}
+
+TEST_F(Sheet, OkAppliesTheChangedPagesOnly)
+{
+    wide.user = {turnsToPage(1)};
+    tall.user = {user::enters(L"ResetDeviceOnExit", true), pressesSheetButton(IDOK)};
+    EXPECT_EQ(run(), IDOK);
+
+    const auto writes = writesTo(L"Tall.gxt");
+    EXPECT_THAT(std::vector(writes.end() - 3, writes.end()),
+                ElementsAre("applyChanges: bool true", "isModified: bool false", "stopGX: bool true"));
+    EXPECT_THAT(controlsWrittenTo(L"Wide.gxt"), AllOf(Contains("stopGX"), Not(Contains("applyChanges"))));
+    EXPECT_TRUE(sheet.ResetDeviceOnExit());
+}
+
+TEST_F(Sheet, CancelAppliesNothingAndWaitsForThePanelToStop)
+{
+    wide.readyAfterPolls = 2;
+    wide.stopsAfterPolls = 3;
+    wide.user = {[](ScriptedPanel& page) { EXPECT_TRUE(page.get<bool>(L"isInitialized")); },
+                 user::enters(L"Caption", L"changed"), pressesSheetButton(IDCANCEL)};
+    onCall("IvlPVBroker::RemoveFrontPanel", [] { EXPECT_FALSE(lastPanel(L"Wide.gxt")->isRunning()); });
+
+    EXPECT_EQ(run(), IDCANCEL);
+    EXPECT_THAT(controlsWrittenTo(L"Wide.gxt"), Not(Contains("applyChanges")));
+    EXPECT_EQ(callCount("IvlPVBroker::RemoveFrontPanel"), 1);
+    EXPECT_FALSE(sheet.ResetDeviceOnExit());
+}
+
+TEST_F(Sheet, PageWritesItsControlsInOrder)
+{
+    sheet.AddPage("Wide.gxt");
+    EXPECT_THAT(writesTo(L"Wide.gxt"),
+                ElementsAre("OVS Object: string " + GuidToPlainText(device), "Device Identifier: string Dev1",
+                            "tarvenHandle: u32 22", dispatcherWrite(L"Wide.gxt"), "language: string english",
+                            "remoteTarget: string localhost"));
+
+    tall.controls.erase(L"tarvenHandle");
+    const GUID task = addTask(L"Task");
+    CGXPropSheet(openObject(task).get(), config.get(), 22, "data", mainWindow).AddPage("Tall.gxt");
+    EXPECT_THAT(writesTo(L"Tall.gxt"), ElementsAre("OVS Object: string " + GuidToPlainText(task),
+                                                   "configHandle: u32 " + std::to_string(config.get()),
+                                                   dispatcherWrite(L"Tall.gxt"), "Dispatch Data: string data",
+                                                   "language: string english", "remoteTarget: string localhost"));
+}
+
+TEST_F(Sheet, CaptionComesFromTheTitleIniThenThePanelsIniThenThePanel)
+{
+    installLibrary();
+    install("config\\localized\\telvocfg_ENG.ini", "[GX titles]\nWide.gxt=From the titles");
+    install("lib.pvb");
+    install("owneng.ini", "[GX titles]\nWide.gxt=Not this\nTall.gxt=From its own");
+    wide.controls[L"localizationINIFileBaseName"] = tall.controls[L"localizationINIFileBaseName"] = L"own";
+    definePanel(L"Unlisted.gxt", PanelKind::Page).controls = tall.controls;
+
+    wide.user = {
+        [&](ScriptedPanel&) { EXPECT_THAT(tabTitles(), ElementsAre("From the titles", "From its own", "Tall")); },
+        pressesSheetButton(IDCANCEL)};
+    for (const char* spec : {"Wide.gxt", "lib.pvb::Tall.gxt", "Unlisted.gxt"})
+        sheet.AddPage(spec);
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+}
+
+TEST_F(Sheet, HelpFileComesFromTheLibrarysIni)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"english=help\\..\\docs\\page.chm", ownFolder + "docs\\page.chm"},
+        {"english=D:\\help\\.\\page.chm", "D:\\help\\page.chm"},
+        {"german=seite.chm", installed + "Orvikan\\Help\\OVKTelvoProvider.chm"},
+    };
+    int number = 0;
+    for (const auto& [entry, file] : cases) {
+        const std::string library = "lib" + std::to_string(++number);
+        install(library + ".pvb");
+        install(library + ".ini", "[Compiled Help Files]\n" + entry);
+        EXPECT_EQ(sheet.AddPage(library + ".pvb::Wide.gxt").GetHelpFile(), file);
+    }
+}
+
+TEST_F(Sheet, PageOpensNestedWindowsOverTheSheet)
+{
+    const auto coversSheet = [&](ScriptedPanel& panel) {
+        EXPECT_EQ(GetWindow(frameOf(panel), GW_OWNER), sheet.GetSafeHwnd());
+        EXPECT_FALSE(IsWindowEnabled(sheet.GetSafeHwnd()));
+    };
+    wide.user = {user::opensSubPanel("Inner.gxt"), user::opensMessageBox("Title", "Text"),
+                 user::opensSheet("Accessory.gxt", "slot 3"), user::asksForHelp(5), pressesSheetButton(IDOK)};
+    definePanel(L"Inner.gxt").user = {coversSheet, user::pressesOk};
+    panelScript(L"MessageBox.gxt").user = {coversSheet, user::pressesOk};
+    definePanel(L"Accessory.gxt", PanelKind::Page).user = {
+        coversSheet, [](ScriptedPanel& page) { EXPECT_EQ(textOf(frameOf(page)), "Accessory Configuration"); },
+        pressesSheetButton(IDCANCEL)};
+
+    EXPECT_EQ(run(), IDOK);
+    EXPECT_THAT(writesTo(L"Inner.gxt"), Contains("tarvenHandle: u32 22"));
+    EXPECT_THAT(writesTo(L"Wide.gxt"), Contains("modalDialogRetVal: bool true"));
+    EXPECT_THAT(
+        writesTo(L"Accessory.gxt"),
+        IsSupersetOf<std::string>({"Dispatch Data: string slot 3", "OVS Object: string " + GuidToPlainText(device)}));
+    EXPECT_THAT(helpRequests(), IsEmpty());
+}
+
+TEST_F(Sheet, OpensWithEmptyPagesWhereThereIsNoBrokerOrNoPanel)
+{
+    failCall("VlOvkGetPVBroker", {.times = 1});
+    sheet.AddPage("Wide.gxt");
+    sheet.AddPage("NotInTheLibrary.gxt");
+    SetTimer(nullptr, 0, 0, [](HWND, UINT, UINT_PTR timer, DWORD) WINAPI {
+        KillTimer(nullptr, timer);
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND window, LPARAM) WINAPI {
+                PostMessageA(window, PSM_PRESSBUTTON, PSBTN_OK, 0);
+                return TRUE;
+            },
+            0);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_THAT(controlWrites(), IsEmpty());
+    EXPECT_FALSE(sheet.ResetDeviceOnExit());
+}
+
+TEST_F(Sheet, StopsWaitingForAPageThatCannotBeRead)
+{
+    wide.readyAfterPolls = kNever;
+    wide.stopsAfterPolls = kNever;
+    wide.user = {pressesSheetButton(IDCANCEL)};
+    failCall("IvlPVBroker::GetBoolControl", {.after = 2});
+    failCall("IvlPVBroker::GetExecState", {.after = 2});
+    EXPECT_EQ(run(), IDCANCEL);
+}
+
+} // namespace

@@ -1,0 +1,247 @@
+#include "panels/GXTKFItemView.h"
+#include "tests/panels/PanelFixture.h"
+
+using namespace standin;
+using namespace testing;
+
+namespace {
+
+class PanelView : public PanelFixture {
+protected:
+    PanelView()
+    {
+        bindTo(device);
+        view->InitWithError(item.get(), 11, 22, L"Test.gxt", -11134, L"It broke.");
+    }
+
+    ~PanelView() override { view->DestroyWindow(); }
+
+    void bindTo(const GUID& object) { item->Bind(itemId, openObject(object).get(), nullptr, provider.get()); }
+
+    ScriptedPanel& create()
+    {
+        EXPECT_EQ(view->OvkCreateWindow(mainWindow, &window), S_OK);
+        return *lastPanel(L"Test.gxt");
+    }
+
+    LRESULT send(const char* message, LPARAM lParam = 0) const
+    {
+        return SendMessageA(window, RegisterWindowMessageA(message), 0, lParam);
+    }
+
+    const GUID itemId = "{0A1B2C3D-0000-4000-8000-00000000ABCD}"_guid;
+    PanelScript& script = definePanel(L"Test.gxt", PanelKind::View);
+    const CvlComPtr<CovItemUI> item = makeItem(itemId);
+    const CvlComPtr<CovGXTKFItemView> view = CVLComObject<CovGXTKFItemView>::CreateAddRefed();
+    HWND window = nullptr;
+};
+
+TEST_F(PanelView, TellsTheExplorerItsTitleAndIcon)
+{
+    view->Init(item.get(), 0, 0, L"TEDSDatasheetView.gxt", 174);
+    CvlBStr name;
+    HICON icon = nullptr;
+    DWORD word = 0;
+    OvkViewInfo first;
+    OvkViewInfo second;
+    view->GetName(name.put());
+    view->GetIcon(&icon);
+    view->Method6(&word);
+    view->GetInfo(&first);
+    view->Init(item.get(), 0, 0, L"TEDSDatasheetView.gxt", 174);
+    view->GetInfo(&second);
+
+    EXPECT_EQ(name.str(), L"Data Sheet");
+    EXPECT_NE(icon, nullptr);
+    EXPECT_EQ(word, 2U);
+    EXPECT_NE(std::memcmp(&first, &second, sizeof first), 0) << "each view has an id of its own";
+}
+
+TEST_F(PanelView, WritesItsControlsInOrder)
+{
+    const ScriptedPanel& panel = create();
+    const auto number = [](HWND of) { return std::to_string(reinterpret_cast<UINT_PTR>(of)); };
+    EXPECT_THAT(writesTo(L"Test.gxt"),
+                ElementsAre("ovGXRef: ref 1", "ovDefaultDir: string " + installed + "Telvo\\daqConfig\\main.pvb\\",
+                            "ovFPWindowID: window " + number(panel.frontPanel()),
+                            "ovFPParentID: window " + number(mainWindow),
+                            "ovObjectID: string {0A1B2C3D-0000-4000-8000-00000000ABCD}",
+                            "ovObjectID: string " + GuidToPlainText(device), "Device Identifier: string Dev1",
+                            "tarvenHandle: u32 22", dispatcherWrite(L"Test.gxt"), "language: string english",
+                            "errorString: string It broke."));
+}
+
+TEST_F(PanelView, NamesNoDeviceForOtherObjects)
+{
+    script.controls.erase(L"tarvenHandle");
+    const GUID task = addTask(L"Task");
+    for (const GUID& object : {task, GUID{}}) {
+        bindTo(object);
+        EXPECT_EQ(create().text(L"ovObjectID"), widen(GuidToPlainText(object)));
+        view->DestroyWindow();
+    }
+    EXPECT_THAT(writesTo(L"Test.gxt"), Contains("configHandle: u32 11"));
+    EXPECT_THAT(controlsWrittenTo(L"Test.gxt"), Each(Not(AnyOf("Device Identifier", "tarvenHandle"))));
+}
+
+TEST_F(PanelView, IsShownOnceReadyAndResizedAndTakesItsPanelDown)
+{
+    script.readyAfterPolls = 3;
+    script.controls[L"ovFPMinWidth"] = 300;
+    const ScriptedPanel& panel = create();
+    EXPECT_TRUE(panel.isRunning());
+    EXPECT_EQ(GetParent(panel.frontPanel()), window);
+    EXPECT_EQ(clientSizeOf(window), (SIZE{512, 384}));
+    EXPECT_EQ(panel.cursor(), LoadCursorA(nullptr, IDC_WAIT));
+
+    const std::size_t before = controlWrites().size();
+    ShowWindow(window, SW_SHOW);
+    EXPECT_TRUE(panel.get<bool>(L"ovFPReadyToShow"));
+    EXPECT_EQ(panel.cursor(), nullptr);
+
+    MoveWindow(window, 0, 0, 120, 90, FALSE);
+    pumpMessages();
+    EXPECT_EQ(sizeOf(screenRectOf(panel.frontPanel())), (SIZE{120, 90}));
+    ShowWindow(window, SW_HIDE);
+
+    recordCalls();
+    view->DestroyWindow();
+    const auto writes = writesTo(L"Test.gxt");
+    EXPECT_THAT(std::vector(writes.begin() + before, writes.end()),
+                ElementsAre("ovFPWaitingToShow: bool true", "ovFPIsShown: bool true", "ovFPWasSized: bool true",
+                            "ovFPIsShown: bool false", "ovStopGX: bool true"));
+    const std::vector<std::string> ending{"UnregisterPVBrokerMessagePretranslator", "IvlPVBroker::SetFrontPanelOpen",
+                                          "IvlPVBroker::SetBoolControl", "IvlPVBroker::CloseGXRef"};
+    EXPECT_EQ(recordedCalls(ending), ending);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(openCount("broker"), 0);
+}
+
+TEST_F(PanelView, GoesWithItsParentWindow)
+{
+    UniqueWindow pane(CreateWindowA("STATIC", "", WS_CHILD, 0, 0, 10, 10, mainWindow, nullptr, nullptr, nullptr));
+    ASSERT_EQ(view->OvkCreateWindow(pane.get(), &window), S_OK);
+    pane.reset();
+    EXPECT_EQ(openCount("panel") + openCount("broker") + openCount("pretranslator"), 0);
+    EXPECT_TRUE(create().isRunning());
+}
+
+TEST_F(PanelView, LeavesNothingWhenThePanelCannotBeHad)
+{
+    const auto resultFor = [&](const wchar_t* spec) {
+        view->Init(item.get(), 0, 0, spec, 174);
+        window = mainWindow;
+        const HRESULT result = view->OvkCreateWindow(mainWindow, &window);
+        EXPECT_EQ(window, nullptr);
+        EXPECT_EQ(GetWindow(mainWindow, GW_CHILD), nullptr);
+        EXPECT_EQ(openCount("broker"), 0);
+        return result;
+    };
+    EXPECT_EQ(resultFor(L"absent.pvb::Test.gxt"), E_FAIL);
+    EXPECT_EQ(resultFor(L"NotInTheLibrary.gxt"), E_FAIL);
+    failCall("IvlPVBroker::InitGXRef", {.result = E_ACCESSDENIED});
+    EXPECT_EQ(resultFor(L"Test.gxt"), E_ACCESSDENIED);
+    failCall("GetPVBroker");
+    failCall("VlOvkGetPVBroker");
+    EXPECT_EQ(resultFor(L"Test.gxt"), E_FAIL);
+}
+
+TEST_F(PanelView, WithoutAVersionIniAsksForVersionZeroAndActivatesThePanel)
+{
+    install("config\\main.pvb");
+    create();
+    ShowWindow(window, SW_SHOW);
+    EXPECT_THAT(requestedVersions(), ElementsAre(0));
+    EXPECT_EQ(callCount("IvlPVBroker::ActivateFrontPanel"), 2);
+}
+
+TEST_F(PanelView, KeysInThePanelReachTheExplorer)
+{
+    const HWND frontPanel = create().frontPanel();
+    const HWND field = CreateWindowA("EDIT", "", WS_CHILD, 0, 0, 10, 10, frontPanel, nullptr, nullptr, nullptr);
+    host.keyAnswer = S_OK;
+    const struct {
+        HWND window;
+        UINT message;
+        WPARAM key;
+        bool taken;
+    } cases[] = {
+        {frontPanel, WM_KEYDOWN, VK_F5, true},
+        {frontPanel, WM_CHAR, VK_SHIFT, true},
+        {frontPanel, WM_KEYDOWN, VK_SHIFT, false},
+        {frontPanel, WM_KEYUP, VK_CONTROL, false},
+        {frontPanel, WM_DEADCHAR, 'a', false},
+        {mainWindow, WM_KEYDOWN, VK_F5, false},
+        {field, WM_KEYUP, VK_F5, true},
+    };
+    for (const auto& each : cases) {
+        host.clearLog();
+        EXPECT_EQ(pretranslate({each.window, each.message, each.key, 0, 0, {}}), each.taken) << each.message;
+        EXPECT_EQ(host.log().keys.empty(), !each.taken) << each.message;
+    }
+
+    host.keyAnswer = S_FALSE;
+    EXPECT_FALSE(pretranslate({frontPanel, WM_KEYDOWN, VK_F5, 0, 0, {}}));
+    host.keyAnswer = S_OK;
+    host.withhold(iidOf<IovHostKeyboard>);
+    EXPECT_FALSE(pretranslate({frontPanel, WM_KEYDOWN, VK_F5, 0, 0, {}}));
+}
+
+TEST_F(PanelView, PretranslatorStaysUntilTheLastPanelGoes)
+{
+    const ScriptedPanel& first = create();
+    const auto other = CVLComObject<CovGXTKFItemView>::CreateAddRefed();
+    other->Init(item.get(), 0, 0, L"Test.gxt", 174);
+    HWND otherWindow = nullptr;
+    ASSERT_EQ(other->OvkCreateWindow(mainWindow, &otherWindow), S_OK);
+    other->DestroyWindow();
+    EXPECT_EQ(openCount("pretranslator"), 1);
+
+    // Even when the environment has taken the front panel away first.
+    DestroyWindow(first.frontPanel());
+    view->DestroyWindow();
+    EXPECT_EQ(openCount("pretranslator"), 0);
+}
+
+TEST_F(PanelView, ServesMessageBoxesAndHelpButNoSubPanels)
+{
+    panelScript(L"MessageBox.gxt").user = {[&](ScriptedPanel& box) {
+        EXPECT_EQ(textOf(frameOf(box)), "Title");
+        EXPECT_FALSE(IsWindowEnabled(mainWindow));
+        box.pressOk();
+    }};
+    ScriptedPanel& panel = create();
+    for (const PanelAction& action : {user::opensSubPanel("ZELQConfig.gxt"), user::opensSheet("ZELQConfig.gxt"),
+                                      user::asksForHelp(9), user::opensMessageBox("Title", "Text")}) {
+        action(panel);
+        pumpMessages();
+    }
+
+    EXPECT_EQ(lastPanel(L"ZELQConfig.gxt"), nullptr);
+    EXPECT_THAT(helpRequests(),
+                ElementsAre(HelpRequest{nullptr, installed + "Orvikan\\Help\\OVKTelvoProvider.chm", 9}));
+    EXPECT_THAT(writesTo(L"MessageBox.gxt"), IsSupersetOf({"Message: string Text", "tarvenHandle: u32 22"}));
+    EXPECT_TRUE(panel.get<bool>(L"modalDialogRetVal"));
+}
+
+TEST_F(PanelView, MessageBoxThatDoesNotLoadIsReported)
+{
+    create().dispatcher()->LaunchModalMessageBox("absent.pvb::Box.gxt", "", "", 1);
+    EXPECT_EQ(send("CovGXTKFDisplay::OnLaunchModalMessageBox"), 2);
+    ASSERT_THAT(host.log().messages, SizeIs(1));
+    EXPECT_THAT(host.log().messages[0].text, AllOf(HasSubstr(L"Unable to launch dialog."), HasSubstr(L"-223801")));
+}
+
+TEST_F(PanelView, RenameRefreshesTheDeviceIdentifier)
+{
+    const ScriptedPanel& panel = create();
+    setAttribute(device, kAttrDeviceIdentifier, L"Renamed");
+    send("CovGXTKFDisplay::OnRename");
+    EXPECT_EQ(panel.text(L"Device Identifier"), L"Renamed");
+
+    failCall("IovsClass::GetID", {.result = static_cast<HRESULT>(0x80040309)});
+    send("CovGXTKFDisplay::OnRename", reinterpret_cast<LPARAM>(&status));
+    EXPECT_EQ(status.code(), -50401);
+}
+
+} // namespace
