@@ -11,11 +11,6 @@ namespace {
 /// Posted by the window to itself, with the front panel as lParam.
 constexpr UINT kMessageFitFrontPanel = WM_USER + 0x7B;
 
-constexpr DWORD kFrameStyle = WS_VISIBLE | WS_CLIPCHILDREN | WS_THICKFRAME;
-constexpr DWORD kPopupFrameStyle = kFrameStyle | WS_POPUP | WS_CAPTION | WS_SYSMENU;
-constexpr DWORD kChildFrameStyle = kFrameStyle | WS_CHILD;
-constexpr DWORD kFrameExStyle = WS_EX_DLGMODALFRAME;
-
 /// How much of a frame stays on the screen at its right and bottom edges.
 constexpr LONG kMinimumOnScreen = 32;
 
@@ -79,6 +74,12 @@ HRESULT CovGXWnd::Init(const CovGXDescriptor& descriptor, Mode mode, std::uint32
     m_mode = mode;
     m_flags = flags;
     return CovGX::Init(descriptor, defaultDirectory);
+}
+
+DWORD CovGXWnd::GetFrameStyle() const noexcept
+{
+    const DWORD kind = m_mode == Mode::Child ? WS_CHILD : WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    return kind | WS_VISIBLE | WS_CLIPCHILDREN | WS_THICKFRAME;
 }
 
 HWND CovGXWnd::GetFrontPanel() const noexcept
@@ -203,7 +204,7 @@ HRESULT CovGXWnd::CreateFrame(RECT rect, HWND owner, const char* title)
     }
     ScopeExit restoreOwner([this] { RestoreOwner(); });
 
-    const DWORD style = m_mode == Mode::Child ? kChildFrameStyle : kPopupFrameStyle;
+    const DWORD style = GetFrameStyle();
     RECT frame{};
     AdjustWindowRectEx(&frame, style, FALSE, kFrameExStyle);
     m_frameExtra = sizeOf(frame);

@@ -54,6 +54,9 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PostNcDestroy() noexcept override;
 
+    static constexpr DWORD kFrameExStyle = WS_EX_DLGMODALFRAME;
+    DWORD GetFrameStyle() const noexcept;
+
     /// Null when there is none.
     HWND GetFrontPanel() const noexcept;
 

@@ -185,9 +185,9 @@ void FrontPanel::onCommand(int id, int notification)
     }
 }
 
-void FrontPanel::wakeUser() const noexcept
+void FrontPanel::wakeUser() noexcept
 {
-    if (GetSafeHwnd() && m_panel.userHasSteps())
+    if (GetSafeHwnd() && m_panel.userHasSteps() && !std::exchange(m_userIsDue, true))
         PostMessageA(GetSafeHwnd(), kUserMessage, 0, 0);
 }
 
@@ -195,6 +195,7 @@ void FrontPanel::playUser()
 {
     HWND window = GetSafeHwnd();
     KillTimer(window, kUserTimer);
+    m_userIsDue = false;
     if (!m_panel.userHasSteps() || !m_panel.isRunning())
         return;
 

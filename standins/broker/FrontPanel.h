@@ -13,7 +13,7 @@ public:
     /// Shows a control's new value.
     void refresh(const std::wstring& control);
     /// Has the user take the next step as soon as that is possible.
-    void wakeUser() const noexcept;
+    void wakeUser() noexcept;
 
 private:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -31,7 +31,8 @@ private:
 
     Panel& m_panel;
     std::map<std::size_t, std::vector<Choice>> m_choices; ///< by the field's index
-    bool m_syncing = false;                               ///< an input and its control are being brought in step
+    bool m_userIsDue = false; ///< a second wake-up would take two steps before the module has served the first
+    bool m_syncing = false;   ///< an input and its control are being brought in step
 };
 
 } // namespace standin

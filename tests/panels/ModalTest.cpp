@@ -97,7 +97,7 @@ TEST_F(Modal, ShowsProgressWhileThePanelPrepares)
     script.user = {user::pressesOk};
     std::vector<LRESULT> positions;
     onCall("IvlPVBroker::GetBoolControl", [&] {
-        const HWND dialog = GetWindow(mainWindow, GW_ENABLEDPOPUP);
+        const HWND dialog = openFrames().empty() ? nullptr : openFrames().front();
         if (const HWND bar = GetDlgItem(dialog, 9004)) {
             EXPECT_EQ(textOf(GetDlgItem(dialog, 9002)), "Loading, please wait...");
             positions.push_back(SendMessageA(bar, PBM_GETPOS, 0, 0));

@@ -12,7 +12,9 @@ std::vector<HelpRequest> g_helpRequests;
 
 BOOL CALLBACK noteFrame(HWND window, LPARAM frames)
 {
-    if (GetWindowLongA(window, GWL_STYLE) & WS_CAPTION)
+    char className[64]{};
+    GetClassNameA(window, className, sizeof className);
+    if (const std::string_view name = className; name == "#32770" || name.starts_with("vltkfuiu"))
         reinterpret_cast<std::vector<HWND>*>(frames)->push_back(window);
     return TRUE;
 }
@@ -36,9 +38,7 @@ PanelFixture::PanelFixture()
 
 PanelFixture::~PanelFixture()
 {
-    std::vector<HWND> frames;
-    EnumThreadWindows(GetCurrentThreadId(), noteFrame, reinterpret_cast<LPARAM>(&frames));
-    EXPECT_THAT(frames, testing::ElementsAre(mainWindow));
+    EXPECT_THAT(openFrames(), testing::IsEmpty());
     EXPECT_EQ(GetWindow(mainWindow, GW_CHILD), nullptr);
     EXPECT_TRUE(IsWindowEnabled(mainWindow));
     std::filesystem::remove_all(ownFolder);
@@ -49,6 +49,13 @@ std::vector<HelpRequest>& PanelFixture::helpRequests()
     return g_helpRequests;
 }
 
+std::vector<HWND> PanelFixture::openFrames()
+{
+    std::vector<HWND> frames;
+    EnumThreadWindows(GetCurrentThreadId(), noteFrame, reinterpret_cast<LPARAM>(&frames));
+    return frames;
+}
+
 void PanelFixture::install(const std::string& file, const std::string& content)
 {
     registry.setText(standin::kLegacyDriverKey, L"HWConfigPath", widen(ownFolder + "config"));
@@ -57,10 +64,10 @@ void PanelFixture::install(const std::string& file, const std::string& content)
     std::ofstream(path) << content;
 }
 
-void PanelFixture::installLibrary(const std::string& iniContent)
+void PanelFixture::installLibrary()
 {
     install("config\\main.pvb");
-    install("config\\main.ini", iniContent);
+    install("config\\main.ini");
 }
 
 standin::PanelAction PanelFixture::pressesSheetButton(int id)

@@ -22,9 +22,12 @@ protected:
     /// What the module has asked HTML Help to show.
     static std::vector<HelpRequest>& helpRequests();
 
+    /// The module's dialogs and panel frames.
+    static std::vector<HWND> openFrames();
+
     /// Moves the driver's installation to a folder of the test's own that has just this file and those added before.
     void install(const std::string& file, const std::string& content = {});
-    void installLibrary(const std::string& iniContent = {});
+    void installLibrary();
 
     /// A user step that presses a button of the sheet that the panel is a page of.
     static standin::PanelAction pressesSheetButton(int id);

@@ -220,13 +220,7 @@ TEST_F(Sheet, OpensWithEmptyPagesWhereThereIsNoBrokerOrNoPanel)
     sheet.AddPage("NotInTheLibrary.gxt");
     SetTimer(nullptr, 0, 0, [](HWND, UINT, UINT_PTR timer, DWORD) WINAPI {
         KillTimer(nullptr, timer);
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND window, LPARAM) WINAPI {
-                PostMessageA(window, PSM_PRESSBUTTON, PSBTN_OK, 0);
-                return TRUE;
-            },
-            0);
+        PostMessageA(openFrames().at(0), PSM_PRESSBUTTON, PSBTN_OK, 0);
     });
     EXPECT_EQ(sheet.DoModal(), IDOK);
     EXPECT_THAT(controlWrites(), IsEmpty());

@@ -208,6 +208,7 @@ TEST_F(PanelView, ServesMessageBoxesAndHelpButNoSubPanels)
     panelScript(L"MessageBox.gxt").user = {[&](ScriptedPanel& box) {
         EXPECT_EQ(textOf(frameOf(box)), "Title");
         EXPECT_FALSE(IsWindowEnabled(mainWindow));
+        EXPECT_EQ(clientSizeOf(frameOf(box)), (SIZE{360, 150})) << "the frame must not cut the panel off";
         box.pressOk();
     }};
     ScriptedPanel& panel = create();

@@ -134,7 +134,7 @@ void CModalGX2::WaitWithProgress()
 HRESULT CModalGX2::ShowFrame(const std::string& title)
 {
     RECT rect{};
-    GetFrameRect(&rect, m_parent, GetWindowLongA(m_parent, GWL_STYLE), GetWindowLongA(m_parent, GWL_EXSTYLE));
+    GetFrameRect(&rect, m_parent, GetFrameStyle(), kFrameExStyle);
     if (const HRESULT created = CreateFrame(rect, m_parent, title.c_str()); FAILED(created))
         return created;
 
