@@ -4,6 +4,7 @@
 #include "support/com/ComObject.h"
 #include "support/com/TaskMemory.h"
 
+#include <array>
 #include <map>
 
 namespace standin {
@@ -11,8 +12,29 @@ namespace {
 
 using UniqueImageList = Unique<HIMAGELIST, ImageList_Destroy>;
 using UniqueIcon = Unique<HICON, DestroyIcon>;
+using UniqueBitmap = Unique<HBITMAP, DeleteObject>;
+using UniqueDC = Unique<HDC, DeleteDC>;
 
 constexpr int kIconSize = 16;
+
+UniqueIcon drawOver(HICON base, HICON overlay)
+{
+    BITMAPINFO format{};
+    format.bmiHeader = {sizeof format.bmiHeader, kIconSize, kIconSize, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* pixels = nullptr;
+    const UniqueBitmap colours(CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &pixels, nullptr, 0));
+    const std::array<BYTE, kIconSize * kIconSize / CHAR_BIT> opaque{};
+    const UniqueBitmap mask(CreateBitmap(kIconSize, kIconSize, 1, 1, opaque.data()));
+    {
+        // ImageList_Merge would lose the alpha channel of the base.
+        const UniqueDC canvas(CreateCompatibleDC(nullptr));
+        SelectObject(canvas.get(), colours.get());
+        for (HICON layer : {base, overlay})
+            DrawIconEx(canvas.get(), 0, 0, layer, kIconSize, kIconSize, 0, nullptr, DI_NORMAL);
+    }
+    ICONINFO parts{TRUE, 0, 0, mask.get(), colours.get()};
+    return UniqueIcon(CreateIconIndirect(&parts));
+}
 
 class IconCache : public CVLComObjectRoot, public IovIconCache {
 public:
@@ -34,11 +56,8 @@ public:
             if (count != 2)
                 return E_INVALIDARG;
             UniqueIcon& icon = m_composed[{icons->base, icons->overlay}];
-            if (!icon) {
-                const UniqueImageList merged(ImageList_Merge(m_images.get(), indexOf(icons->base), m_images.get(),
-                                                             indexOf(icons->overlay), 0, 0));
-                icon.reset(ImageList_GetIcon(merged.get(), 0, ILD_TRANSPARENT));
-            }
+            if (!icon)
+                icon = drawOver(icons->base, icons->overlay);
             return handOutValue(icon.get(), composed);
         });
     }

@@ -67,9 +67,11 @@ void ReportList::reserveLines(int count) const noexcept
     send(LVM_SETITEMCOUNT, count);
 }
 
-void ReportList::insertLine(int line) const
+void ReportList::insertLine(int line, LPARAM key) const
 {
-    const LVITEMA item = cellAt(line, 0, "", kNoImage);
+    LVITEMA item = cellAt(line, 0, "", kNoImage);
+    item.mask |= LVIF_PARAM;
+    item.lParam = key;
     if (sendPointer(LVM_INSERTITEMA, 0, &item) != line)
         throw E_OUTOFMEMORY;
 }

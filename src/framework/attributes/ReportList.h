@@ -36,7 +36,7 @@ public:
     int lineCount() const noexcept;
     void reserveLines(int count) const noexcept;
     /// Adds an empty line. Throws when the list refuses it.
-    void insertLine(int line) const;
+    void insertLine(int line, LPARAM key) const;
     void deleteLine(int line) const noexcept;
     void deleteAllLines() const noexcept;
     void setCell(int line, int column, const std::string& text, int image) const noexcept;

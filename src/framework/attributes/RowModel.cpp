@@ -191,16 +191,17 @@ void RowModel::SyncArrayRows(std::size_t index, int lineCount)
         for (Group& later : std::span(m_groups).subspan(index + 1))
             later.firstLine += group.lineCount - oldCount;
     });
-    if (group.lineCount == 0 && lineCount > 1)
-        m_list.reserveLines(m_list.lineCount() + lineCount);
-    for (; group.lineCount < lineCount; ++group.lineCount)
-        m_list.insertLine(group.firstLine + group.lineCount);
     while (group.lineCount > lineCount)
         m_list.deleteLine(group.firstLine + --group.lineCount);
 
     group.lineKey = m_nextLineKey;
     for (int offset = 0; offset < group.lineCount; ++offset)
         m_list.SetLineKey(group.firstLine + offset, m_nextLineKey++);
+
+    if (group.lineCount == 0 && lineCount > 1)
+        m_list.reserveLines(m_list.lineCount() + lineCount);
+    for (; group.lineCount < lineCount; ++group.lineCount)
+        m_list.insertLine(group.firstLine + group.lineCount, m_nextLineKey++);
 }
 
 void RowModel::ForgetLineRows(const Group& group) noexcept

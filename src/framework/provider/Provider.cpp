@@ -122,8 +122,14 @@ HICON CovProvider::GetIcon(int id)
 {
     if (!std::exchange(m_iconsInitialised, true))
         InitIcons();
-    const auto cached = m_icons.find(id);
-    return cached != m_icons.end() ? cached->second : loadSmallIcon(s_hResources, id);
+    if (const auto cached = m_icons.find(id); cached != m_icons.end())
+        return cached->second;
+
+    // Loading a shared icon again gives the same handle, but slowly, and a list asks once for each line.
+    HICON& loaded = m_loadedIcons[{s_hResources, id}];
+    if (!loaded)
+        loaded = loadSmallIcon(s_hResources, id);
+    return loaded;
 }
 
 std::wstring CovProvider::GetString(int id)

@@ -182,6 +182,7 @@ private:
     IovHost* m_host = nullptr; ///< without a reference: the host owns its providers
     CvlComPtr<IovHostServices> m_hostServices;
     CvlComPtr<IUnknown> m_site;
+    std::map<std::pair<HINSTANCE, int>, HICON> m_loadedIcons;
     bool m_stringsInitialised = false;
     bool m_iconsInitialised = false;
 };

@@ -7,24 +7,46 @@
 #include "support/ui/WinApp.h"
 
 #include <set>
+#include <unordered_map>
 
 namespace {
 
-// The objects of one window form a list that hangs on the window, and share one window procedure.
-constexpr char kFirstObject[] = "vltkfuiu.FirstObject";
-constexpr char kOriginalProc[] = "vltkfuiu.OriginalProc";
+/// The objects of one window form a list, and share one window procedure.
+struct Subclassing {
+    CWnd* firstObject = nullptr;
+    WNDPROC originalProc = nullptr;
+};
+
+// Not kept in window properties: reading one is a system call, and filling a list sends messages by the thousand.
+Brindle::CvlCS g_subclassLock;
+std::unordered_map<HWND, Subclassing> g_subclassed;
 
 Brindle::CvlCS g_classLock;
 std::set<std::string> g_classNames;
 
-CWnd* firstObjectOf(HWND window) noexcept
+Subclassing subclassingOf(HWND window) noexcept
 {
-    return static_cast<CWnd*>(GetPropA(window, kFirstObject));
+    const ScopedLock lock(g_subclassLock);
+    const auto found = g_subclassed.find(window);
+    return found != g_subclassed.end() ? found->second : Subclassing();
 }
 
-WNDPROC originalProcOf(HWND window) noexcept
+/// Can fail only for a window that has no entry yet.
+bool setSubclassing(HWND window, const Subclassing& subclassing) noexcept
 {
-    return reinterpret_cast<WNDPROC>(GetPropA(window, kOriginalProc));
+    const ScopedLock lock(g_subclassLock);
+    return SUCCEEDED(guarded([&] { g_subclassed[window] = subclassing; }));
+}
+
+void forgetSubclassing(HWND window) noexcept
+{
+    const ScopedLock lock(g_subclassLock);
+    g_subclassed.erase(window);
+}
+
+CWnd* firstObjectOf(HWND window) noexcept
+{
+    return subclassingOf(window).firstObject;
 }
 
 WNDPROC currentProcOf(HWND window) noexcept
@@ -39,7 +61,7 @@ void setProc(HWND window, WNDPROC procedure) noexcept
 
 LRESULT callOriginalProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
-    const WNDPROC original = originalProcOf(window);
+    const WNDPROC original = subclassingOf(window).originalProc;
     return original ? CallWindowProcA(original, window, message, wParam, lParam) : 0;
 }
 
@@ -113,14 +135,11 @@ bool CWnd::SubclassWindow(HWND window) noexcept
     if (m_window || !IsWindow(window))
         return false;
 
-    if (!originalProcOf(window)) {
-        if (!SetPropA(window, kOriginalProc, reinterpret_cast<HANDLE>(currentProcOf(window))))
-            return false;
-        setProc(window, DispatchProc);
-    }
-    CWnd* const next = firstObjectOf(window);
-    if (!SetPropA(window, kFirstObject, this))
+    const auto [next, original] = subclassingOf(window);
+    if (!setSubclassing(window, {this, original ? original : currentProcOf(window)}))
         return false;
+    if (!original)
+        setProc(window, DispatchProc);
     m_next = next;
     m_window = window;
     return true;
@@ -148,15 +167,15 @@ void CWnd::UnsubclassWindow() noexcept
             return;
         }
     }
-    if (next) {
-        SetPropA(window, kFirstObject, next);
-        return;
-    }
 
-    RemovePropA(window, kFirstObject);
+    const WNDPROC original = subclassingOf(window).originalProc;
     // Somebody who has subclassed the window after us goes on calling our procedure, which then only passes on.
-    if (currentProcOf(window) == DispatchProc)
-        setProc(window, reinterpret_cast<WNDPROC>(RemovePropA(window, kOriginalProc)));
+    if (next || currentProcOf(window) != DispatchProc) {
+        setSubclassing(window, {next, original});
+    } else {
+        setProc(window, original);
+        forgetSubclassing(window);
+    }
 }
 
 bool CWnd::DestroyWindow() noexcept
@@ -212,7 +231,7 @@ LRESULT CALLBACK CWnd::DispatchProc(HWND window, UINT message, WPARAM wParam, LP
         // Every object must hear of the end, even if one before it has kept the message to itself.
         while (CWnd* const left = firstObjectOf(window))
             left->Deliver(message, wParam, lParam);
-        RemovePropA(window, kOriginalProc);
+        forgetSubclassing(window);
     }
     return result;
 }

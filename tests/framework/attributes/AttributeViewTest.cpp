@@ -663,6 +663,17 @@ TEST_F(AttributeView, MayBeDestroyedByTheActionThatItStarts)
     EXPECT_EQ(callCount("IovHost::UnadviseChangeNotify"), 2);
 }
 
+TEST_F(AttributeView, ADragLastsWhileAButtonIsDown)
+{
+    CovAttributeView display(owner.get());
+    const auto source = QueryInterfaceOrThrow<IDropSource>(static_cast<CvlIUnknown*>(&display));
+    EXPECT_EQ(source->QueryContinueDrag(FALSE, MK_LBUTTON), S_OK);
+    EXPECT_EQ(source->QueryContinueDrag(FALSE, MK_RBUTTON), S_OK);
+    EXPECT_EQ(source->QueryContinueDrag(FALSE, MK_CONTROL), 0x40100);
+    EXPECT_EQ(source->QueryContinueDrag(TRUE, MK_LBUTTON), 0x40101);
+    EXPECT_EQ(source->QueryInterface(IID_IDropSource, nullptr), E_POINTER);
+}
+
 class AttributeViewWithFocus : public AttributeView {
 protected:
     void finishEditing(const char* text, WPARAM key)
