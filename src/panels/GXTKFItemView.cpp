@@ -3,7 +3,17 @@
 #include "framework/item/ItemUI.h"
 #include "framework/provider/Resources.h"
 #include "panels/GXTKFDisplay.h"
+#include "provider/shared/errors/StatusTexts.h"
 #include "provider/shared/installation/PanelFiles.h"
+#include "resources/ResourceIds.h"
+#include "sdk/explorer/Resources.h"
+
+namespace {
+
+constexpr wchar_t kErrorPanel[] = L"ErrorView.gxt";
+constexpr DWORD kErrorViewOrder = 20000;
+
+} // namespace
 
 void CovGXTKFItemView::Init(CovItemUI* item, std::uint32_t configHandle, std::uint32_t tarvenHandle,
                             std::wstring_view templateName, int iconId)
@@ -23,6 +33,13 @@ void CovGXTKFItemView::InitWithError(CovItemUI* item, std::uint32_t configHandle
     CvlBStr caption(tTKFuiProviderUtils::getProgramTitle(m_templateName));
     const HICON icon = LoadResourceIcon(item->provider(), iconId);
     CovpItemView::Init(item, viewId, std::move(caption), kStandardViewWord, icon);
+}
+
+void CovGXTKFItemView::InitAsErrorView(CovItemUI* item, const PanelHandles& handles, const tStatus2& failure)
+{
+    const auto text = tTKFuiProviderUtils::getErrorMessage(LoadProviderString(IDS_DEVICE_COMMUNICATION), failure);
+    InitWithError(item, handles.config, handles.tarven, kErrorPanel, kExplorerIconError, text);
+    SetOrderWord(kErrorViewOrder);
 }
 
 std::unique_ptr<CovDisplay> CovGXTKFItemView::CreateDisplay()

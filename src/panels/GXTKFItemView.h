@@ -14,6 +14,9 @@ public:
     void InitWithError(CovItemUI* item, std::uint32_t configHandle, std::uint32_t tarvenHandle,
                        std::wstring_view templateName, int iconId, std::wstring_view errorText);
 
+    /// The view that an item has in place of its own when it cannot talk to the driver. It says why.
+    void InitAsErrorView(CovItemUI* item, const PanelHandles& handles, const tStatus2& failure);
+
 protected:
     /// Null when the panel does not exist or there is no broker.
     std::unique_ptr<CovDisplay> CreateDisplay() override;

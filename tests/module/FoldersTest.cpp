@@ -233,6 +233,18 @@ TEST_P(FolderListWithFocus, HasOneColumnNamedAfterTheFolder)
     EXPECT_EQ(Header_GetItemCount(ListView_GetHeader(list)), 1);
 }
 
+TEST_P(FolderListWithFocus, LeadsToTheFoldersSystemWhenTheStoreDoesNotNameIt)
+{
+    failCall("IovsStorage::GetMachineName");
+    SendMessageA(GetParent(list), RegisterWindowMessageA("AttributeView Refresh Msg"), 0, 0);
+
+    NMITEMACTIVATE click{};
+    click.hdr = {list, 0, static_cast<UINT>(NM_DBLCLK)};
+    click.iItem = 1;
+    SendMessageA(GetParent(list), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&click));
+    EXPECT_THAT(host.log().notifications, ElementsAre(Notification{machine, channels[1], 1}));
+}
+
 TEST_P(FolderListWithFocus, ShowsARenameInTheTreeOrInTheListItself)
 {
     EXPECT_EQ(host.item(channels[0])->SetName(CvlBStr(L"Z").get()), S_OK);

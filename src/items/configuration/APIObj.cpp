@@ -1,17 +1,9 @@
 #include "items/configuration/APIObj.h"
 
-#include "framework/provider/Resources.h"
 #include "panels/GXTKFItemView.h"
 #include "provider/shared/driver/Report.h"
-#include "provider/shared/errors/StatusTexts.h"
-#include "resources/ResourceIds.h"
 
-namespace {
-
-constexpr wchar_t kErrorViewPanel[] = L"ErrorView.gxt";
-constexpr DWORD kErrorViewOrder = 20000;
-
-} // namespace
+namespace {} // namespace
 
 void CTelvoAPIObj::OpenSessions(tStatus2& status)
 {
@@ -42,11 +34,8 @@ HRESULT CTelvoAPIObj::OnGetViews(DWORD flags, ItemViews& views)
         return S_OK;
 
     if (const auto view = createPanelView()) {
-        const std::wstring text =
-            tTKFuiProviderUtils::getErrorMessage(LoadProviderString(IDS_DEVICE_COMMUNICATION), openStatus());
         // A failed open leaves no handles to give to the panel.
-        view->InitWithError(this, 0, 0, kErrorViewPanel, kExplorerIconError, text);
-        view->SetOrderWord(kErrorViewOrder);
+        view->InitAsErrorView(this, {}, openStatus());
         views.emplace_back(view);
     }
     return S_OK;
