@@ -15,7 +15,6 @@
 namespace {
 
 constexpr GUID kCmdProviderHelp = "{C044A883-9016-4912-8E12-A4D884474194}"_guid;
-constexpr GUID kCmdTelvoHelp = "{C044A883-9016-4901-8E12-A4D884474194}"_guid;
 constexpr GUID kCmdAssistantHelp = "{549BA08E-41DE-4633-8ABF-DA1C2EA11120}"_guid;
 constexpr GUID kCmdReassignDeviceNames = "{70CEE4CD-AA15-43C4-93EB-42ED6FD1DB9E}"_guid;
 constexpr GUID kCmdUSBDriverChoice = "{1EDCBCA2-9A19-4EA0-808F-CC46394481AC}"_guid;

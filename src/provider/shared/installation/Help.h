@@ -9,6 +9,9 @@
 #include <string>
 #include <string_view>
 
+/// Opens the driver's help, from the menu bar and from a device's menu alike.
+inline constexpr GUID kCmdTelvoHelp = "{C044A883-9016-4901-8E12-A4D884474194}"_guid;
+
 namespace tTKFuiProviderUtils {
 
 // The localised files in the explorer's installation; empty when its folder is not registered.
