@@ -1,6 +1,8 @@
 #include "support/sysapicpp/HResultException.h"
 
 #include "support/Text.h"
+#include "support/tessik/StatusBridge.h"
+#include "support/tessik/Strings.h"
 #include "support/vl/tolk/Utf8.h"
 
 namespace sysapicpp {
@@ -55,6 +57,17 @@ void ThrowIfFailed(HRESULT result, const SourceLocation& location, const wchar_t
 {
     if (FAILED(result))
         throw HResultException(result, location, message);
+}
+
+std::wstring errorTextOf(const std::exception& caught, tStatus2& status)
+{
+    if (const auto* failure = dynamic_cast<const HResultException*>(&caught))
+        return status.isError() ? std::wstring() : failure->GetWideMessage();
+
+    const std::string_view message = orEmpty(caught.what());
+    std::wstring text;
+    Tessik::multiByteToWString(message.data(), message.size(), text, Tessik::StatusBridge(status).record());
+    return text;
 }
 
 } // namespace sysapicpp

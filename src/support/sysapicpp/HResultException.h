@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sdk/SystemApi.h"
+#include "sdk/driver/Status.h"
 #include "support/Component.h"
 #include "support/com/ComPtr.h"
 #include "support/tessik/JsonWriter.h"
@@ -67,5 +68,9 @@ private:
 };
 
 void ThrowIfFailed(HRESULT result, const SourceLocation& location, const wchar_t* message = nullptr);
+
+/// The text to report for a caught exception: an HResultException's message as it was given, any other's what()
+/// widened from the ANSI code page. A conversion that fails says so in `status`; after an error the text is empty.
+std::wstring errorTextOf(const std::exception& caught, tStatus2& status);
 
 } // namespace sysapicpp

@@ -1,4 +1,6 @@
+#include "support/Text.h"
 #include "support/sysapicpp/FrameworkHandle.h"
+#include "support/tessik/StatusBridge.h"
 #include "tests/fixture/StandInTest.h"
 #include "tests/support/sysapicpp/ScriptedFramework.h"
 
@@ -61,6 +63,49 @@ TEST(HResultExceptionTest, ACopyAndItsSourceBothKeepEverything)
     EXPECT_EQ(copy.GetWideMessage(), L"Ger\u00E4t \u3042");
     EXPECT_EQ(guarded([&] { throw copy; }), E_ABORT);
     EXPECT_NO_THROW(ThrowIfFailed(S_FALSE, {"", 0}));
+}
+
+using CaughtExceptions = StandInTest;
+
+TEST_F(CaughtExceptions, GiveTheirTextUngarbledUnlessAnErrorIsHeld)
+{
+    const HResultException failure(E_FAIL, {"unit", 1}, L"Ger\u00E4t \u3042");
+    const std::runtime_error other("Ger\xE4t");
+    tStatus2 status;
+    EXPECT_EQ(errorTextOf(failure, status), L"Ger\u00E4t \u3042");
+    EXPECT_EQ(errorTextOf(other, status), L"Ger\u00E4t");
+    EXPECT_EQ(status.code(), 0);
+
+    status.setCode(-3, "earlier", "unit", 7);
+    EXPECT_EQ(errorTextOf(failure, status), L"");
+    EXPECT_EQ(errorTextOf(other, status), L"");
+    EXPECT_EQ(status.code(), -3);
+}
+
+TEST_F(CaughtExceptions, WhatAConversionReportsReachesTheStatusWithItsOrigin)
+{
+    const struct {
+        int held, reported;
+        const char* kept;
+    } cases[] = {
+        {0, 5, "5 later b:2"},   {0, -1, "-1 later b:2"}, {5, -1, "-1 later b:2"},
+        {5, 0, "5 earlier a:1"}, {5, 7, "5 earlier a:1"}, {-3, -1, "-3 earlier a:1"},
+    };
+    for (const auto& c : cases) {
+        tStatus2 status;
+        status.setCode(c.held, "earlier", "a", 1);
+        {
+            Tessik::StatusBridge bridge(status);
+            EXPECT_EQ(bridge.record().code, c.held);
+            EXPECT_STREQ(bridge.record().component, c.held ? "earlier" : "");
+            Tessik::setStatus(bridge.record(), c.reported, "later", "b", 2);
+        }
+        const auto* origin = status.origin();
+        ASSERT_TRUE(origin);
+        EXPECT_EQ(
+            formatText("%d %s %s:%u", status.code(), origin->getComponent(), origin->getFile(), origin->getLine()),
+            c.kept);
+    }
 }
 
 class SystemApiTest : public StandInTest {
