@@ -4,7 +4,7 @@
 #include "support/vl/tolk/Exception.h"
 
 #include <bit>
-#include <ctime>
+#include <chrono>
 
 namespace vl::tolk {
 namespace {
@@ -25,17 +25,24 @@ constexpr SourceLocation kAtLastYear{kToFieldsUnit, 245};
 constexpr SourceLocation kAtLocalFileTime{kToFieldsUnit, 260};
 constexpr SourceLocation kAtRuntimeTime{"vl\\tolk\\osdep\\LocalDateTimeToAbsTime", 44};
 
-CalendarFields fieldsThroughRuntime(const AbsTime& time)
+std::tm localTimeThroughRuntime(const AbsTime& time)
 {
     const __time64_t seconds = AbsTimeToRuntimeTime(time, true);
     std::tm local{};
     if (_localtime64_s(&local, &seconds) != 0)
         throw OutOfRange(kAtRuntimeLocalTime);
-    return {
-        local.tm_year + kRuntimeBaseYear, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+    return local;
 }
 
-CalendarFields fieldsThroughFileTime(const AbsTime& time)
+/// Counts from 0.
+int dayOfYear(const SYSTEMTIME& date) noexcept
+{
+    using namespace std::chrono;
+    const year itsYear(date.wYear);
+    return static_cast<int>((sys_days(itsYear / date.wMonth / date.wDay) - sys_days(itsYear / January / 1)).count());
+}
+
+std::tm localTimeThroughFileTime(const AbsTime& time)
 {
     // A count that has wrapped around would pass for a date.
     std::int32_t status = 0;
@@ -50,17 +57,22 @@ CalendarFields fieldsThroughFileTime(const AbsTime& time)
         throw OutOfRange(kAtSystemTime);
     if (fields.wYear > kLastYear)
         throw OutOfRange(kAtLastYear);
-    return {fields.wYear, fields.wMonth, fields.wDay, fields.wHour, fields.wMinute, fields.wSecond};
+    return {.tm_sec = fields.wSecond,
+            .tm_min = fields.wMinute,
+            .tm_hour = fields.wHour,
+            .tm_mday = fields.wDay,
+            .tm_mon = fields.wMonth - 1,
+            .tm_year = fields.wYear - kRuntimeBaseYear,
+            .tm_wday = fields.wDayOfWeek,
+            .tm_yday = dayOfYear(fields),
+            .tm_isdst = kDaylightSavingUnknown};
 }
 
-/// The run-time library knows the daylight saving of the date itself, but only the years from 1970 to 3000.
 CalendarFields localFieldsOf(const AbsTime& time)
 {
-    try {
-        return fieldsThroughRuntime(time);
-    } catch (const OutOfRange&) {
-        return fieldsThroughFileTime(time);
-    }
+    const std::tm local = AbsTimeToLocalTime(time);
+    return {
+        local.tm_year + kRuntimeBaseYear, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
 }
 
 AbsTime timeOf(const CalendarFields& fields)
@@ -81,6 +93,16 @@ AbsTime timeOf(const CalendarFields& fields)
 }
 
 } // namespace
+
+std::tm AbsTimeToLocalTime(const AbsTime& time)
+{
+    // The run-time library knows the daylight saving of the date itself, but only the years from 1970 to 3000.
+    try {
+        return localTimeThroughRuntime(time);
+    } catch (const OutOfRange&) {
+        return localTimeThroughFileTime(time);
+    }
+}
 
 void AbsTimeToLocalCalendar(const AbsTime& time, CalendarFields& fields, double offset) noexcept
 {

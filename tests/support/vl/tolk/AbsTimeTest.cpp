@@ -265,6 +265,25 @@ TEST_F(CalendarTest, TheSystemConvertsTheOthers)
     EXPECT_EQ(fieldsOf({0, 255485145599}, systemBias()), (Fields{9999, 12, 31, 23, 59, 59}));
 }
 
+TEST_F(CalendarTest, TheSystemsDatesHaveAWeekdayAndADayOfTheYear)
+{
+    const struct {
+        std::int64_t seconds;
+        int weekday, dayOfYear;
+    } cases[] = {
+        {1772360430, 1, 59},    // 1960-02-29
+        {1772446830, 2, 60},    // 1960-03-01
+        {-6432389877, 1, 59},   // 1700-03-01, which follows no leap day
+        {255485145599, 5, 364}, // 9999-12-31
+    };
+    for (const auto& c : cases) {
+        const std::tm local = AbsTimeToLocalTime(AbsTime(0, c.seconds) + AbsTime(systemBias()));
+        EXPECT_EQ(local.tm_wday, c.weekday) << c.seconds;
+        EXPECT_EQ(local.tm_yday, c.dayOfYear) << c.seconds;
+        EXPECT_EQ(local.tm_isdst, -1);
+    }
+}
+
 TEST_F(CalendarTest, ATimeWithoutADateGivesMinusOnes)
 {
     const AbsTime inTheYear10000(0, 255485318399);
