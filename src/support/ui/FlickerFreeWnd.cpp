@@ -9,6 +9,12 @@ CvlFlickerFreeWnd::~CvlFlickerFreeWnd()
         CvlPaintBufferCache::ReleaseWindow(window);
 }
 
+void CvlFlickerFreeWnd::SetBackgroundColor(COLORREF colour) noexcept
+{
+    m_background = colour;
+    m_backgroundIndex.reset();
+}
+
 LRESULT CvlFlickerFreeWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     return ProcessWindowMessage(message) ? 0 : CWnd::WindowProc(message, wParam, lParam);
@@ -39,7 +45,9 @@ void CvlFlickerFreeWnd::OnPaint()
     GetClientRect(window, &client);
 
     HDC canvas = buffer->Prepare(window, target.get());
-    FillRect(canvas, &client, CvlBrush(CreateSolidBrush(GetSysColor(m_backgroundIndex))).get());
+    if (m_backgroundIndex)
+        m_background = GetSysColor(*m_backgroundIndex);
+    FillRect(canvas, &client, CvlBrush(CreateSolidBrush(m_background)).get());
     SendMessageA(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas), PRF_CLIENT);
     buffer->Flush();
 }

@@ -1,13 +1,10 @@
 #include "support/ui/PaintBuffer.h"
 
+#include "support/ui/Geometry.h"
+
 #include <algorithm>
 
 namespace {
-
-SIZE sizeOf(const RECT& rect) noexcept
-{
-    return {rect.right - rect.left, rect.bottom - rect.top};
-}
 
 bool fitsInto(SIZE inner, SIZE outer) noexcept
 {

@@ -6,7 +6,22 @@
 #include "tests/fixture/StandInTest.h"
 
 #include <functional>
+#include <optional>
 #include <thread>
+
+namespace {
+
+std::optional<DWORD> scriptedTicks;
+
+DWORD WINAPI getTicks()
+{
+    return scriptedTicks.value_or(static_cast<DWORD>(GetTickCount64()));
+}
+
+} // namespace
+
+// The real count wraps once in 49 days, so in this program the import itself leads here.
+DWORD(WINAPI* importedGetTickCount)() asm("__imp__GetTickCount@0") = getTicks;
 
 namespace {
 
@@ -149,6 +164,30 @@ TEST_F(MessagePump, TheTimeoutCountsFromTheStartHoweverManyMessagesArrive)
     EXPECT_THAT(GetTickCount() - start, testing::AllOf(testing::Ge(100u), testing::Lt(kPatience)));
 }
 
+TEST_F(MessagePump, TheTimeoutKeepsItsLengthAcrossAWrapOfTheTickCount)
+{
+    const ScopeExit useRealClock([] { scriptedTicks.reset(); });
+    const HANDLE overdue = done.get();
+    DWORD start = 0;
+    window.script = [&](UINT message, WPARAM, LPARAM) {
+        if (message == WM_APP) {
+            scriptedTicks = scriptedTicks.value_or(0) + 30;
+            if (GetTickCount() - start > 1000)
+                done.Set();
+            post(WM_APP);
+        }
+        return false;
+    };
+    post(WM_APP);
+
+    // The wrap comes never, at once, midway, exactly at the deadline, and between the deadline and the next look.
+    for (const DWORD ticks : {5000u, 0xFFFFFFFFu, 0xFFFFFFCEu, 0xFFFFFF9Cu, 0xFFFFFF92u}) {
+        scriptedTicks = start = ticks;
+        EXPECT_EQ(WaitWithMessagePump(&overdue, 1, 100, false, FALSE), -1) << ticks;
+        EXPECT_EQ(GetTickCount() - start, 120u) << ticks;
+    }
+}
+
 TEST_F(MessagePump, WaitsForAnyOrForAll)
 {
     const Event signalled(true, true);
@@ -260,6 +299,18 @@ TEST(FlickerFreeWithFocus, OnlyTheInvalidAreaReachesTheScreen)
     EXPECT_EQ(window.pixel(39, 29), RGB(0, 0, 255));
     EXPECT_EQ(window.pixel(40, 29), GetSysColor(COLOR_HIGHLIGHT));
     EXPECT_EQ(window.pixel(60, 29), GetSysColor(COLOR_BTNFACE));
+}
+
+TEST(FlickerFreeWithFocus, TheBackgroundIsTheColourThatWasSetLast)
+{
+    PaintedWindow window(100);
+    window.painter.SetBackgroundColor(RGB(0, 255, 255));
+    window.paint();
+    EXPECT_EQ(window.pixel(0, 0), RGB(0, 255, 255));
+
+    window.painter.SetBackgroundSysColor(COLOR_HIGHLIGHT);
+    window.paint();
+    EXPECT_EQ(window.pixel(0, 0), GetSysColor(COLOR_HIGHLIGHT));
 }
 
 TEST(FlickerFreeWithFocus, TheSharedBitmapFollowsTheWidestWindowAndGoesWithTheLast)
