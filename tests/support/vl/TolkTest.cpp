@@ -15,6 +15,27 @@
 
 namespace {
 
+constexpr wchar_t kRemoteMachine[] = L"remote-rig";
+HKEY remoteRoot = nullptr;
+
+/// The registry of kRemoteMachine is a key of this one's.
+LSTATUS WINAPI connectRegistry(const wchar_t* machine, HKEY hive, HKEY* root)
+{
+    if (std::wstring_view(machine) != kRemoteMachine)
+        return findExport<decltype(connectRegistry)>(GetModuleHandleA("advapi32"), "RegConnectRegistryW")(machine, hive,
+                                                                                                          root);
+    const LSTATUS error = RegOpenKeyExW(hive, L"Software", 0, KEY_READ, root);
+    remoteRoot = *root;
+    return error;
+}
+
+} // namespace
+
+// There is no second machine to connect to, so in this program the import itself leads here.
+decltype(connectRegistry)* importedRegConnectRegistryW asm("__imp__RegConnectRegistryW@12") = connectRegistry;
+
+namespace {
+
 using namespace vl::tolk;
 using namespace vl::tolk::exception;
 using namespace vl::tolk::osdep;
@@ -303,6 +324,24 @@ TEST(TolkRegistry, AKeyIsCreatedOnlyOnRequestAndCanBeOpenedByMachineName)
     EXPECT_EQ(open(true, nullptr), "nothing");
     EXPECT_EQ(open(false, machine), "nothing");
     EXPECT_THAT(open(false, L"no such machine"), testing::StartsWith(R"(vl\tolk\osdep\RegKey:159)"));
+}
+
+TEST(TolkRegistry, ARemoteRootIsClosedWithItsKeyAndWhenTheKeyCannotBeOpened)
+{
+    const auto open = [](const wchar_t* key) {
+        return RegKey(RegKey::Root::LocalMachine, key, true, false, L"", kRemoteMachine);
+    };
+    const auto isRootOpen = [] {
+        return RegQueryValueExW(remoteRoot, L"Missing", nullptr, nullptr, nullptr, nullptr) != ERROR_INVALID_HANDLE;
+    };
+    {
+        const RegKey key = open(L"Microsoft");
+        EXPECT_TRUE(isRootOpen());
+    }
+    EXPECT_FALSE(isRootOpen());
+
+    EXPECT_EQ(thrownBy<WinError>([&] { open(L"Missing"); }), R"(vl\tolk\osdep\RegKey:191 error 2)");
+    EXPECT_FALSE(isRootOpen());
 }
 
 TEST_F(TolkSystem, ALibraryIsFreedOnlyByItsOwner)
