@@ -8,6 +8,19 @@
 #include "items/configuration/TEDSSensorInfo.h"
 #include "items/configuration/TaskCategory.h"
 #include "items/configuration/TaskUIItem.h"
+#include "items/devices/Accessory.h"
+#include "items/devices/Ferrow.h"
+#include "items/devices/FerrowBank.h"
+#include "items/devices/KTRAChassis.h"
+#include "items/devices/KTRAModule.h"
+#include "items/devices/MeasurementDevice.h"
+#include "items/devices/RTZELQChassisItem.h"
+#include "items/devices/RelayonDevice.h"
+#include "items/devices/TEDSCarrier.h"
+#include "items/devices/WQCCarrier.h"
+#include "items/devices/WQCModule.h"
+#include "items/devices/ZELQChassis.h"
+#include "items/devices/ZELQModule.h"
 #include "provider/global/ProviderItem.h"
 #include "provider/registry/ItemInfoRegistry.h"
 #include "provider/wizard/CreateNewWizard.h"
@@ -73,7 +86,24 @@ ItemInfoRegistry BuildItemInfoRegistry()
     for (const GUID& folder : {kNetworkFolder, kRemoteNetworkFolder})
         registry.enter<CovpItemUIInfoT<CNetworkSecondaryCategory>>(kKindFolder, only(folder, kOnRequest), kUnbound);
 
-    // ROWS devices: for (const auto target : {local, remote}) { enterDevice<X>(registry, kClassX, target); ... }
+    // The first class that a device derives from decides, so the most general one comes last.
+    for (const auto target : {local, remote}) {
+        enterDevice<Accessory>(registry, kClassAccessory, target);
+        enterDevice<CZELQChassis>(registry, kClassZELQChassis, target);
+        enterDevice<CMeasurementDevice>(registry, kClassCarriedDevice, target);
+        enterDevice<CZELQModule>(registry, kClassZELQModule, target);
+        enterDevice<CFerrow>(registry, kClassFerrow, target);
+        enterDevice<CFerrowBank>(registry, kClassFerrowBank, target);
+        enterDevice<CKTRAChassis>(registry, kClassKTRAChassis, target);
+        enterDevice<CKTRAModule>(registry, kClassKTRAModule, target);
+        enterDevice<CWQCCarrier>(registry, kClassWQCCarrier, target);
+        enterDevice<CWQCModule>(registry, kClassWQCModule, target);
+        enterDevice<CTEDSCarrier>(registry, kClassTEDSCarrier, target);
+        enterDevice<CMeasurementDevice>(registry, kClassStandaloneDevice, target);
+        enterDevice<CRelayonDevice>(registry, kClassRelayonDevice, target);
+        enterDevice<CMeasurementDevice>(registry, kClassDevice, target);
+    }
+    registry.enter<CovpItemUIInfoT<CvlRTZELQChassisItem>>(kClassRTZELQChassis, local(kAutomatic), kLookUpFirst);
 
     return registry;
 }

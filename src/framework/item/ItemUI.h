@@ -171,6 +171,9 @@ protected:
 
     ~CovItemUI();
 
+    /// For an item that was bound without a storage and has found its own.
+    void setStorage(CvlComPtr<IovsStorage> storage) noexcept { m_storage = std::move(storage); }
+
     /// Lets the extension that the explorer has for an object take part in the item's commands and menus.
     void AddRoute(GUID objectId);
     virtual void InitRoutes();

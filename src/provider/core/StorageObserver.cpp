@@ -3,6 +3,7 @@
 #include "framework/item/ItemUI.h"
 #include "framework/moniker/StorageMoniker.h"
 #include "provider/Provider.h"
+#include "provider/devices/ItemBase.h"
 #include "provider/shared/driver/ItemAdders.h"
 #include "provider/shared/host/Targets.h"
 #include "provider/shared/store/MachineNames.h"
@@ -148,6 +149,11 @@ private:
         const auto item = told.provider->FindItemUI(moniker);
         if (item)
             told.notify(moniker, kNotifyObjectChanged);
+        if (auto* device = dynamic_cast<CvlTKFuiItemBase*>(item.get())) {
+            // A device that cannot be read keeps that to itself: the tree is still to hear of its children.
+            tStatus2 dropped;
+            device->RefreshDeviceState(dropped);
+        }
 
         if (isEither(classId, kClassChannel, kClassTask, status)) {
             told.notify(moniker, kNotifyAllChanged);

@@ -22,6 +22,10 @@ inline constexpr ULONG kTagReservationRequest = 0x02026000; ///< unsigned long; 
 /// The index that is added to a tag stays below this.
 inline constexpr ULONG kTagIndexLimit = 0xFFF;
 
+// Values of kTagDeviceKind.
+inline constexpr ULONG kDeviceKindChassis = 9;
+inline constexpr ULONG kDeviceKindCarrier = 11;
+
 // Values of kTagPresenceState.
 inline constexpr ULONG kPresenceConfirmed = 1;
 

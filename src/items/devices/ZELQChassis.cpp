@@ -1,0 +1,54 @@
+#include "items/devices/ZELQChassis.h"
+
+#include "panels/shared/ModalGX2.h"
+#include "provider/shared/errors/ErrorBoxes.h"
+#include "provider/shared/host/HostServices.h"
+#include "resources/ResourceIds.h"
+#include "sdk/explorer/Resources.h"
+
+namespace {
+
+constexpr MenuEntry kConfigureSimulated{.command = "{DA547B64-D652-414D-BBB2-2FD7CC8FACAC}"_guid,
+                                        .text = IDS_CONFIGURE_SIMULATED_CHASSIS,
+                                        .status = kBlankText,
+                                        .icon = kExplorerIconConfigure,
+                                        .placement = 0x6090};
+constexpr MenuEntry kConfigureSimulatedButton = kConfigureSimulated.placedAt(0x1B01);
+
+constexpr char kChassisPanel[] = "ZELQConfig.gxt";
+
+} // namespace
+
+void CZELQChassis::RegisterCommands(CommandTables& commands)
+{
+    commands.add(kConfigureSimulated.command, &CZELQChassis::OnConfigureSimulatedChassis);
+}
+
+void CZELQChassis::OnPopupMenu(MenuWriter& menu)
+{
+    CvlTKFuiItemBase::OnPopupMenu(menu);
+    if (isSimulated())
+        menu.add(kConfigureSimulated);
+}
+
+void CZELQChassis::OnToolbar(MenuWriter& toolbar)
+{
+    CvlTKFuiItemBase::OnToolbar(toolbar);
+    if (isSimulated())
+        toolbar.add(kConfigureSimulatedButton);
+}
+
+void CZELQChassis::OnConfigureSimulatedChassis()
+{
+    tStatus2 status;
+    const UniqueConfigUISession session(nVLDPAI100::getConfigUISession(targetHost().c_str(), true, status));
+    CModalGX2 modal(kChassisPanel, nullptr, 0, session.get(), getMainWindow(), status);
+    GUID inMemory{};
+    nVLDPAI100::getMatchingGUIDFromInMemoryStorage(session.get(), GetDriverObjectID(status), &inMemory, status);
+    if (status.isError())
+        return tTKFuiProviderUtils::showErrorBox(IDS_UNABLE_TO_LAUNCH_DIALOG, IDS_CONFIGURATION, status);
+
+    modal.controls().write(control::kChassisGuid, inMemory);
+    modal.RunModal();
+    notifyItem(moniker(), kNotifyAllChanged);
+}
