@@ -2,6 +2,7 @@
 
 #include "framework/AsyncJobBase.h"
 #include "framework/provider/Resources.h"
+#include "framework/wizard/Categories.h"
 #include "panels/Broker.h"
 #include "provider/assistant/HiddenWindow.h"
 #include "provider/registry/ItemInfoRegistry.h"
@@ -21,9 +22,7 @@ constexpr GUID kQuestionableParents[] = {
     "{F76147E6-83B2-4854-9912-04A0DA03E3A9}"_guid,
 };
 constexpr GUID kQuestionableChildren[] = {
-    "{02F40A90-12F0-4EBC-A16F-518ED4917252}"_guid, "{CCC0B6DE-B050-4CA6-9807-4FCC4260E95A}"_guid,
-    "{70FF49DB-58AD-4728-BF1A-D4ABD5C7F8A8}"_guid, kRemoteDeviceFolder,
-    "{27C2E54F-C830-4EF8-814D-A8BE8E76F89B}"_guid, "{6082AB12-EAA1-49A2-8AE5-854175601EBA}"_guid,
+    kDataThirdId, kRemoteDataFolder, kDeviceThirdId, kRemoteDeviceFolder, kScaleThirdId, kRemoteScaleFolder,
 };
 
 struct TypeName {

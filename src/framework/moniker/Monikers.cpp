@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr std::wstring_view kLoopback = L"127.0.0.1";
 /// A real-time target that is reached through this machine.
 constexpr std::wstring_view kRealTimeViaLoopback = L"127.0.0.1::RT::";
 
@@ -36,7 +35,7 @@ int CompareVLIM(const VLIM& a, const VLIM& b) noexcept
 bool isLocalMachine(std::wstring_view name) noexcept
 {
     const auto contains = [name](std::wstring_view part) { return name.find(part) != std::wstring_view::npos; };
-    return name.empty() || (contains(kLoopback) && !contains(kRealTimeViaLoopback));
+    return name.empty() || (contains(kLoopbackAddress) && !contains(kRealTimeViaLoopback));
 }
 
 HRESULT SetLocalOrRemoteMachine(const wchar_t* name, VLIM* target) noexcept

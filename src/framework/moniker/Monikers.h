@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+inline constexpr std::wstring_view kLoopbackAddress = L"127.0.0.1";
+
 /// -1, 0 or 1, by kind, object id, machine and qualifier. The path takes no part, and a null name equals an empty one.
 int CompareVLIM(const VLIM& a, const VLIM& b) noexcept;
 

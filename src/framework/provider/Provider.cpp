@@ -9,9 +9,6 @@ namespace {
 
 constexpr DWORD kProviderInfoVersion = 7;
 
-/// Marks a real-time system that is reached through this machine's own address.
-constexpr std::wstring_view kRealTimeLoopback = L"127.0.0.1::RT::";
-
 UniqueTaskMemory<OvkTypeDescriptor> describe(const std::vector<CovTypeDescription>& types)
 {
     // The records take over their parts only when all of them could be made.
@@ -142,8 +139,7 @@ std::wstring CovProvider::GetString(int id)
 
 bool CovProvider::IsRemote(const VLIM& moniker) const noexcept
 {
-    const std::wstring_view machine = orEmpty(moniker.machine);
-    return !isLocalMachine(machine) || machine.find(kRealTimeLoopback) != std::wstring_view::npos;
+    return !isLocalMachine(orEmpty(moniker.machine));
 }
 
 STDMETHODIMP CovProvider::Initialize(IUnknown* host, OvkWord, IUnknown* hostServices, OvkWord) noexcept

@@ -4,10 +4,7 @@
 
 namespace {
 
-constexpr GUID kDataThirdId = "{02F40A90-12F0-4EBC-A16F-518ED4917252}"_guid;
-constexpr GUID kDeviceThirdId = "{70FF49DB-58AD-4728-BF1A-D4ABD5C7F8A8}"_guid;
 constexpr GUID kInstrumentThirdId = "{5B21E4B0-5363-467D-A285-D7E9C0230311}"_guid;
-constexpr GUID kScaleThirdId = "{27C2E54F-C830-4EF8-814D-A8BE8E76F89B}"_guid;
 constexpr GUID kHistoricalDataThirdId = "{7924AAF6-8346-43D9-B17A-4D6E481638CA}"_guid;
 constexpr GUID kPalvoxTaskThirdId = "{F819863A-1003-450A-B040-5306A6BF0B22}"_guid;
 constexpr GUID kSoftwareThirdId = "{05E3E629-ACC7-4A86-B73D-A7C0AEBCD94C}"_guid;
@@ -24,13 +21,11 @@ constexpr OvkCategoryRow kCategories[] = {
      kSoftwareThirdId},
     {"RemoteSystem", "{2BFB3A10-B5A3-11D4-8122-0090276F59E1}"_guid, kCategoryRemoteSystem,
      "{0D637DBC-273E-4854-B080-5439AFAE41AD}"_guid},
-    {"RemoteData", "{CCC0B6DE-B050-4CA6-9807-4FCC4260E95A}"_guid, "{43DC757E-5A98-45EC-B633-377DC443C1C6}"_guid,
-     kDataThirdId},
+    {"RemoteData", kRemoteDataFolder, "{43DC757E-5A98-45EC-B633-377DC443C1C6}"_guid, kDataThirdId},
     {"RemoteDevice", kRemoteDeviceFolder, kCategoryRemoteDevice, kInstrumentThirdId},
     {"RemoteIVIInstrument", "{06E5DA8E-D03E-47A0-B8A8-7B5ABEB93745}"_guid,
      "{568434D2-6001-4A60-BC35-2C869F4B711B}"_guid, kDeviceThirdId},
-    {"RemoteScale", "{6082AB12-EAA1-49A2-8AE5-854175601EBA}"_guid, "{28B0C7C8-B204-4C8C-80A2-406C4FA46B1F}"_guid,
-     kScaleThirdId},
+    {"RemoteScale", kRemoteScaleFolder, "{28B0C7C8-B204-4C8C-80A2-406C4FA46B1F}"_guid, kScaleThirdId},
     {"RemoteHistoricalData", "{5B32E3AD-ED54-443E-94A1-C15E1534BF0D}"_guid,
      "{D75E0A2F-D1BB-4BA7-81C4-FA40F5C8BAAA}"_guid, kHistoricalDataThirdId},
     {"RemotePalvoxTask", "{DAE3131E-5F17-44B6-A34D-D91EB345817C}"_guid, "{AB3A6122-FC4B-4D8D-928A-34DBA127F45B}"_guid,

@@ -1,5 +1,6 @@
 #include "provider/shared/store/MachineNames.h"
 
+#include "framework/moniker/Monikers.h"
 #include "provider/shared/Cut.h"
 #include "provider/shared/driver/Status.h"
 #include "provider/shared/store/StoreRefs.h"

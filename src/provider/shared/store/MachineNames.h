@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-inline constexpr std::wstring_view kLoopbackAddress = L"127.0.0.1";
 inline constexpr std::wstring_view kRealTimeMarker = L"::RT::";
 
 /// The form in which the driver's device-class and synchronisation calls take a target.
