@@ -29,7 +29,7 @@ PrivateRegistry::PrivateRegistry() : m_path(L"Software\\Orvikan stand-ins " + st
     RegOverridePredefKey(HKEY_LOCAL_MACHINE, m_root.get());
 
     const std::wstring root = installationFolder();
-    setText(kExplorerKey, L"CurrentPath", root + L"Orvikan\\");
+    setText(kExplorerRegistryKey, L"CurrentPath", root + L"Orvikan\\");
     setText(kBrokerKey, L"Path", root + L"Broker");
     setText(kLegacyDriverKey, L"HWConfigPath", root + L"Telvo\\daqConfig");
     setText(kLegacyDriverKey, L"VL-DAQ Directory", root + L"Telvo\\");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sdk/explorer/Installation.h"
 #include "standins/model/Api.h"
 #include "support/Holders.h"
 
@@ -7,8 +8,7 @@
 
 namespace standin {
 
-// Keys below HKEY_LOCAL_MACHINE.
-inline constexpr wchar_t kExplorerKey[] = L"Software\\Vorlane\\Orvikan";
+// Keys below HKEY_LOCAL_MACHINE, besides the explorer's.
 inline constexpr wchar_t kBrokerKey[] = L"Software\\Vorlane\\Plotvane Broker";
 inline constexpr wchar_t kLegacyDriverKey[] = L"Software\\Vorlane\\VL-DAQ\\CurrentVersion";
 inline constexpr wchar_t kDriverKey[] = L"Software\\Vorlane\\VL-Telvo\\CurrentVersion";

@@ -244,7 +244,7 @@ TEST_F(LanguageChoiceIsolated, ReachesTextsTitlesAndHelp)
 
 TEST_F(LanguageChoiceIsolated, IsRepeatedWhileItsModuleIsMissing)
 {
-    registry.setText(kExplorerKey, L"CurrentPath", widen(root));
+    registry.setText(kExplorerRegistryKey, L"CurrentPath", widen(root));
     chooseLanguage(0x0407);
     EXPECT_EQ(status.code(), 0);
     EXPECT_EQ(getLanguageName(), L"german");
@@ -260,7 +260,7 @@ TEST_F(LanguageChoiceIsolated, IsRepeatedWhileItsModuleIsMissing)
 
 TEST_F(LanguageChoiceIsolated, NeedsTheExplorersFolderExceptForEnglish)
 {
-    registry.removeKey(kExplorerKey);
+    registry.removeKey(kExplorerRegistryKey);
     chooseLanguage(0x040C);
     EXPECT_EQ(status.code(), -50150);
 
