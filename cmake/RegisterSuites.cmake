@@ -3,17 +3,18 @@
 #
 #   ...Isolated...   each case runs in a process of its own, for those that need untouched process-wide state
 #   ...WithFocus...  nothing runs beside it, since all programs share one desktop
-#   ...Abroad...     it runs for a German and a French user as well
+#   ...Alone...      nothing runs beside it, since it uses named objects that all programs share
+#   ...Abroad...     it runs for a German, a French and a Japanese user as well
 
 function(register_test name filter)
     add_test("${prefix}.${name}" wine "${program}" "--gtest_filter=${filter}")
     # Without its cache OLE frees a BSTR at once, which lets the leak check see it.
     set_tests_properties("${prefix}.${name}" PROPERTIES TIMEOUT 300 ENVIRONMENT "OANOCACHE=1;LC_ALL=en_US.UTF-8")
-    if(name MATCHES "WithFocus")
+    if(name MATCHES "WithFocus|Alone")
         set_tests_properties("${prefix}.${name}" PROPERTIES RUN_SERIAL ON)
     endif()
     if(name MATCHES "Abroad")
-        foreach(locale de_DE fr_FR)
+        foreach(locale de_DE fr_FR ja_JP)
             add_test("${prefix}.${name}.${locale}" wine "${program}" "--gtest_filter=${filter}")
             set_tests_properties("${prefix}.${name}.${locale}" PROPERTIES
                 TIMEOUT 300 ENVIRONMENT "OANOCACHE=1;LC_ALL=${locale}.UTF-8")

@@ -197,7 +197,7 @@ TEST_F(DefaultProvider, ItsCachesComeBeforeTheModulesResources)
     EXPECT_NE(LoadProviderIcon(IDI_RESERVE), nullptr);
 }
 
-// The explorer has a resource module for German, and none for French.
+// The explorer has a resource module for German, and none for French or Japanese.
 TEST(ExplorerResourcesAbroad, AreSearchedInTheLanguageModuleAndThenInTheExplorer)
 {
     const bool german = PRIMARYLANGID(GetUserDefaultLCID()) == LANG_GERMAN;

@@ -311,9 +311,9 @@ TEST_F(ItemView, ItsDisplayAddsEntriesUnderANeutralTarget)
     EXPECT_EQ(menu->target.guid, kKnownCommand);
 }
 
-using ItemViewIsolatedWithFocus = ItemView;
+using ItemViewIsolatedAlone = ItemView;
 
-TEST_F(ItemViewIsolatedWithFocus, TimesItsDisplayWhenTimingIsOn)
+TEST_F(ItemViewIsolatedAlone, TimesItsDisplayWhenTimingIsOn)
 {
     setTimingSwitch(registry, 1);
     TimingMonitor monitor;

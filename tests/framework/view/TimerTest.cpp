@@ -8,12 +8,12 @@ using testing::MatchesRegex;
 
 namespace {
 
-class TimerIsolatedWithFocus : public StandInTest {
+class TimerIsolatedAlone : public StandInTest {
 protected:
-    TimerIsolatedWithFocus() { setTimingSwitch(registry, 1); }
+    TimerIsolatedAlone() { setTimingSwitch(registry, 1); }
 };
 
-TEST_F(TimerIsolatedWithFocus, OnlyTheValueOneSwitchesTimingOnAndItIsReadOnce)
+TEST_F(TimerIsolatedAlone, OnlyTheValueOneSwitchesTimingOnAndItIsReadOnce)
 {
     TimingMonitor monitor;
     setTimingSwitch(registry, 2);
@@ -27,7 +27,7 @@ TEST_F(TimerIsolatedWithFocus, OnlyTheValueOneSwitchesTimingOnAndItIsReadOnce)
     EXPECT_THAT(monitor.finish(), IsEmpty());
 }
 
-TEST_F(TimerIsolatedWithFocus, TheSummaryAddsTheIntervalsUp)
+TEST_F(TimerIsolatedAlone, TheSummaryAddsTheIntervalsUp)
 {
     TimingMonitor monitor;
     CovTimer timer({.description = "load", .sharedMemory = true});
@@ -52,7 +52,7 @@ TEST_F(TimerIsolatedWithFocus, TheSummaryAddsTheIntervalsUp)
     EXPECT_EQ(average, total / 2);
 }
 
-TEST_F(TimerIsolatedWithFocus, CutsTextsToFitTheirRecordAndTheMapping)
+TEST_F(TimerIsolatedAlone, CutsTextsToFitTheirRecordAndTheMapping)
 {
     TimingMonitor monitor;
     const std::string longText(9000, 'x');
@@ -68,7 +68,7 @@ TEST_F(TimerIsolatedWithFocus, CutsTextsToFitTheirRecordAndTheMapping)
                             longText.substr(0, 4095 - monitor.prefix.size())));
 }
 
-TEST_F(TimerIsolatedWithFocus, DropsItsRecordsWhenNoMonitorWasThereForTheFirst)
+TEST_F(TimerIsolatedAlone, DropsItsRecordsWhenNoMonitorWasThereForTheFirst)
 {
     const CovTimer timer({.sharedMemory = true});
     timer.Output("first");

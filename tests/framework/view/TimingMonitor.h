@@ -10,7 +10,7 @@ inline void setTimingSwitch(standin::PrivateRegistry& registry, DWORD value)
 }
 
 /// The reading end of the timing channel. It expects the records of the thread that created it. All processes share
-/// the channel's names, so a suite that switches timing on has to run alone: give it WithFocus in its name.
+/// the channel's names, so a suite that switches timing on has to run alone: give it Alone in its name.
 class TimingMonitor {
 public:
     ~TimingMonitor() { SetEvent(m_finished.get()); }
