@@ -6,6 +6,21 @@
 
 namespace {
 
+bool globalMemoryIsExhausted = false;
+
+HGLOBAL WINAPI allocateGlobal(UINT flags, SIZE_T size)
+{
+    const auto original = findExport<decltype(GlobalAlloc)>(GetModuleHandleA("kernel32.dll"), "GlobalAlloc");
+    return globalMemoryIsExhausted ? nullptr : original(flags, size);
+}
+
+} // namespace
+
+// Global memory does not come from the task allocator, so it can only be made to fail at the import.
+HGLOBAL(WINAPI* importedGlobalAlloc)(UINT, SIZE_T) asm("__imp__GlobalAlloc@8") = allocateGlobal;
+
+namespace {
+
 using namespace standin;
 using testing::ElementsAre;
 using testing::IsEmpty;
@@ -29,6 +44,7 @@ public:
     std::vector<std::string> heard;
     HRESULT answer = S_OK;
     bool handlesKeys = false;
+    DWORD lastModifiers = 0;
     ItemAttributes attributes;
 
     void routeItem(IovItemUI* item) { CovRouter<IovItemUI>::routeTo(item); }
@@ -64,8 +80,9 @@ private:
         return answer;
     }
 
-    HRESULT OnKey(UINT, WPARAM key, DWORD) override
+    HRESULT OnKey(UINT, WPARAM key, DWORD modifiers) override
     {
+        lastModifiers = modifiers;
         note("key", static_cast<long>(key));
         return answer;
     }
@@ -197,6 +214,25 @@ TEST_F(DefaultItem, TheDeleteKeyDeletesOnlyADeletableItem)
     item->answer = E_ABORT;
     EXPECT_EQ(item->ProcessKey(WM_KEYDOWN, VK_DELETE, 0), E_ABORT);
     EXPECT_THAT(item->heard, ElementsAre("key 46", "key 46", "delete 0"));
+}
+
+TEST_F(DefaultItem, AKeyComesWithTheModifiersThatAreDown)
+{
+    constexpr BYTE kToggled = 0x01;
+    constexpr BYTE kDown = 0x80;
+    const std::tuple<BYTE, BYTE, DWORD> cases[] = {
+        {kDown, 0, 1}, {0, kDown, 2}, {kDown, kDown, 3}, {kToggled, kToggled, 0}, {0, 0, 0}};
+
+    const auto item = bindItem<ProbeItem>();
+    item->handlesKeys = true;
+    for (const auto& [shift, control, expected] : cases) {
+        BYTE keys[256]{};
+        keys[VK_SHIFT] = shift;
+        keys[VK_CONTROL] = control;
+        ASSERT_TRUE(SetKeyboardState(keys));
+        EXPECT_EQ(item->ProcessKey(WM_KEYDOWN, 'A', 0), S_OK);
+        EXPECT_EQ(item->lastModifiers, expected);
+    }
 }
 
 TEST_F(DefaultItem, GivesTheHelpThatItWasGiven)
@@ -433,6 +469,29 @@ TEST_F(ItemData, ANameThatCannotBeReadFailsBothTexts)
     failCall("IovsObject::GetString", {.result = kStoreFault});
     EXPECT_EQ(get(CF_TEXT), kStoreFault);
     EXPECT_EQ(get(CF_UNICODETEXT), kStoreFault);
+}
+
+TEST_F(ItemData, ABlockThatCannotBeAllocatedIsAFailure)
+{
+    globalMemoryIsExhausted = true;
+    EXPECT_EQ(get(CF_TEXT), E_OUTOFMEMORY);
+    EXPECT_EQ(get(CF_UNICODETEXT), E_OUTOFMEMORY);
+    EXPECT_EQ(get(named("VlOVK_VLIM")), E_OUTOFMEMORY);
+    EXPECT_EQ(get(named("VlOVK")), E_FAIL);
+    globalMemoryIsExhausted = false;
+}
+
+using ItemDataAbroad = ItemData;
+
+TEST_F(ItemDataAbroad, NarrowTextIsTheWholeNameInTheSystemsCodePage)
+{
+    // The thread's code page, which has neither name's letters, must not count.
+    const ScopeExit restoreLocale([locale = GetThreadLocale()] { SetThreadLocale(locale); });
+    ASSERT_TRUE(SetThreadLocale(MAKELANGID(LANG_HEBREW, SUBLANG_DEFAULT)));
+
+    const bool doubleByte = GetACP() == 932;
+    ASSERT_EQ(item->SetName(CvlBStr(doubleByte ? L"\u6E29\u5EA6 7" : L"T\u00FCr 7").get()), S_OK);
+    EXPECT_STREQ(data<char>(CF_TEXT), doubleByte ? "\x89\xB7\x93\x78 7" : "T\xFCr 7");
 }
 
 class ItemDeletion : public ItemFixture {
