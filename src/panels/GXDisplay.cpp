@@ -1,6 +1,5 @@
 #include "panels/GXDisplay.h"
 
-#include "framework/item/ItemUI.h"
 #include "support/Guids.h"
 
 namespace {
@@ -10,7 +9,7 @@ constexpr UINT kNoControlId = 0xFFFFFFFF;
 
 } // namespace
 
-CovGXDisplay::CovGXDisplay(CovItemUI* item, const CovGXDescriptor& descriptor) : CovDisplay(item)
+CovGXDisplay::CovGXDisplay(CovItemUI* item, const CovGXDescriptor& descriptor) : CovDisplay(item), m_owner(item)
 {
     guarded([&] { return Init(descriptor, Mode::Child, kDeleteWithWindow | kCloseWithWindow, {}); });
 }

@@ -126,6 +126,34 @@ TEST_F(PanelView, GoesWithItsParentWindow)
     EXPECT_TRUE(create().isRunning());
 }
 
+TEST_F(PanelView, KeepsAnItemThatTheExplorerHasDropped)
+{
+    struct WatchedItem : CovItemUI {
+        std::shared_ptr<int> life = std::make_shared<int>();
+    };
+    auto dropped = makeItem<WatchedItem>();
+    dropped->Bind(itemId, openObject(device).get(), nullptr, provider.get());
+    const std::weak_ptr life = dropped->life;
+    auto lastView = CVLComObject<CovGXTKFItemView>::CreateAddRefed();
+    lastView->Init(dropped.get(), 11, 22, L"Test.gxt", 174);
+
+    dropped.reset();
+    ASSERT_FALSE(life.expired());
+    ASSERT_EQ(lastView->OvkCreateWindow(mainWindow, &window), S_OK);
+
+    // The window may outlast its view as well.
+    UniqueWindow display(window);
+    lastView.reset();
+    ASSERT_FALSE(life.expired());
+    setAttribute(device, kAttrDeviceIdentifier, L"Renamed");
+    send("CovGXTKFDisplay::OnRename");
+    EXPECT_EQ(lastPanel(L"Test.gxt")->text(L"Device Identifier"), L"Renamed");
+
+    onCall("IvlPVBroker::CloseGXRef", [&] { EXPECT_FALSE(life.expired()) << "the panel uses the item's sessions"; });
+    display.reset();
+    EXPECT_TRUE(life.expired());
+}
+
 TEST_F(PanelView, LeavesNothingWhenThePanelCannotBeHad)
 {
     const auto resultFor = [&](const wchar_t* spec) {
@@ -243,6 +271,19 @@ TEST_F(PanelView, RenameRefreshesTheDeviceIdentifier)
     failCall("IovsClass::GetID", {.result = static_cast<HRESULT>(0x80040309)});
     send("CovGXTKFDisplay::OnRename", reinterpret_cast<LPARAM>(&status));
     EXPECT_EQ(status.code(), -50401);
+}
+
+/// The broker library is loaded once in a process.
+using PanelViewIsolated = PanelView;
+
+TEST_F(PanelViewIsolated, RunsOnTheEnvironmentsOwnLibraryWithoutTheExplorers)
+{
+    host.keyAnswer = S_OK;
+    const ScriptedPanel& panel = create();
+    EXPECT_TRUE(panel.isRunning());
+    EXPECT_TRUE(pretranslate({panel.frontPanel(), WM_KEYDOWN, VK_F5, 0, 0, {}}));
+    EXPECT_THAT(recordedCalls({"GetPVBroker", "VlOvkGetPVBroker"}), ElementsAre("GetPVBroker"));
+    EXPECT_EQ(GetModuleHandleA("vlovkimp.dll"), nullptr);
 }
 
 } // namespace
