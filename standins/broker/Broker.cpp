@@ -139,13 +139,7 @@ public:
 
     STDMETHODIMP EmbedFrontPanel(GXRef ref, OvkWord, HWND host, OvkWord, Options options, Error error) noexcept override
     {
-        const HRESULT result = answer("EmbedFrontPanel", options, error, [&] { panelOf(ref).createFrontPanel(host); });
-        // Nobody could ever close a dialog that has no front panel.
-        guarded([&] {
-            if (Panel& panel = panelOf(ref); !panel.frontPanel())
-                panel.stop();
-        });
-        return result;
+        return answer("EmbedFrontPanel", options, error, [&] { panelOf(ref).createFrontPanel(host); });
     }
 
     STDMETHODIMP AttachFrontPanel(GXRef ref, OvkWord, HWND frontPanel, Options options, Error error) noexcept override

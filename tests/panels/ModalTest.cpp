@@ -19,6 +19,31 @@ protected:
         return modal.RunModal();
     }
 
+    /// Stops a panel that the module would otherwise wait for without end.
+    static void failAnEndlessWait()
+    {
+        onCall("IvlPVBroker::GetExecState", [polls = std::make_shared<int>()] {
+            if (++*polls == 50) {
+                ADD_FAILURE() << "the module waits for a panel that the user cannot end";
+                lastPanel(L"Test.gxt")->stop();
+            }
+        });
+    }
+
+    /// By the time that the user is told, the explorer is usable again and the panel has been stopped.
+    void expectFailureToLaunch()
+    {
+        failAnEndlessWait();
+        onCall("IovHostServices::MessageBox", [this] {
+            EXPECT_THAT(openFrames(), IsEmpty());
+            EXPECT_TRUE(IsWindowEnabled(mainWindow));
+            EXPECT_FALSE(lastPanel(L"Test.gxt")->isRunning());
+        });
+        EXPECT_EQ(run(), E_FAIL);
+        EXPECT_EQ(callCount("IovHostServices::MessageBox"), 1);
+        EXPECT_THAT(host.log().messages, ElementsAre(ShownMessage{kUnableToLaunch, L"", 0}));
+    }
+
     PanelScript& script = definePanel(L"Test.gxt");
 };
 
@@ -90,10 +115,10 @@ TEST_F(Modal, FrameHasTheTitleAndIconAndIsCentredOnItsParent)
     EXPECT_EQ(CModalGX2("ZELQConfig.gxt", nullptr, 0, 0, mainWindow, status).RunModal(), 1);
 }
 
-TEST_F(Modal, ShowsProgressWhileThePanelPrepares)
+TEST_F(Modal, ShowsProgressWhileThePanelPreparesAndStartsOverWhenFull)
 {
     script.controls[L"showProgressBar"] = true;
-    script.readyAfterPolls = 4;
+    script.readyAfterPolls = 103;
     script.user = {user::pressesOk};
     std::vector<LRESULT> positions;
     onCall("IvlPVBroker::GetBoolControl", [&] {
@@ -105,7 +130,9 @@ TEST_F(Modal, ShowsProgressWhileThePanelPrepares)
     });
 
     EXPECT_EQ(run(), 1);
-    EXPECT_THAT(positions, ElementsAre(0, 0, 1, 2, 3));
+    ASSERT_THAT(positions, SizeIs(104));
+    EXPECT_THAT(std::vector(positions.begin(), positions.begin() + 5), ElementsAre(0, 0, 1, 2, 3));
+    EXPECT_THAT(std::vector(positions.end() - 4, positions.end()), ElementsAre(99, 100, 0, 1));
     EXPECT_THAT(writesTo(L"Test.gxt"), Contains("ovFPWaitingToShow: bool true").Times(1));
 }
 
@@ -267,6 +294,36 @@ TEST_F(Modal, TellsTheUserWhenItCannotStart)
 
     const ShownMessage titled{kUnableToLaunch, L"Simulated Chassis", 0};
     EXPECT_THAT(host.log().messages, ElementsAre(ShownMessage{kUnableToLaunch, L"", 0}, titled, titled));
+}
+
+TEST_F(Modal, GivesUpWhenItsFrameCannotBeCreated)
+{
+    const auto refuseWindows = [](int event, WPARAM, LPARAM) WINAPI -> LRESULT { return event == HCBT_CREATEWND; };
+    const HHOOK hook = SetWindowsHookExA(WH_CBT, refuseWindows, nullptr, GetCurrentThreadId());
+    const ScopeExit unhook([hook] { UnhookWindowsHookEx(hook); });
+    expectFailureToLaunch();
+}
+
+TEST_F(Modal, GivesUpWhenARunningPanelCannotBeEmbedded)
+{
+    failCall("IvlPVBroker::EmbedFrontPanel");
+    expectFailureToLaunch();
+}
+
+TEST_F(Modal, PanelThatHasEndedNeedsNoFrontPanel)
+{
+    failCall("IvlPVBroker::EmbedFrontPanel");
+    script.onRun = user::pressesOk;
+    EXPECT_EQ(run(), 1);
+    EXPECT_THAT(host.log().messages, IsEmpty());
+}
+
+TEST_F(Modal, EndsWhenItsFrameIsDestroyedFromOutside)
+{
+    failAnEndlessWait();
+    script.user = {[](ScriptedPanel& panel) { PostMessageA(frameOf(panel), WM_CLOSE, 0, 0); }};
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(writesTo(L"Test.gxt").back(), "ovStopGX: bool true");
 }
 
 TEST_F(Modal, PanelWhoseStateCannotBeReadIsStoppedWithTheObject)

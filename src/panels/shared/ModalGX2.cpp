@@ -98,7 +98,8 @@ int CModalGX2::RunModal()
         }
     }
 
-    while (controls().isRunning().value_or(false)) {
+    // Once the frame has been destroyed from outside, along with its owner for instance, nobody can end the panel.
+    while (GetSafeHwnd() && controls().isRunning().value_or(false)) {
         dispatchPendingMessages();
         Sleep(kRunningPollMs);
     }
@@ -118,7 +119,12 @@ HRESULT CModalGX2::Start(const std::string& title)
         return started;
 
     WaitWithProgress();
-    return ShowFrame(title);
+    const HRESULT shown = ShowFrame(title);
+    if (FAILED(shown)) {
+        DestroyWindow();
+        Stop();
+    }
+    return shown;
 }
 
 void CModalGX2::WaitWithProgress()
@@ -137,6 +143,9 @@ HRESULT CModalGX2::ShowFrame(const std::string& title)
     GetFrameRect(&rect, m_parent, GetFrameStyle(), kFrameExStyle);
     if (const HRESULT created = CreateFrame(rect, m_parent, title.c_str()); FAILED(created))
         return created;
+    // The frame has no close box, so without the panel's own buttons its owner would stay disabled for good.
+    if (!GetFrontPanel() && controls().isRunning().value_or(false))
+        return E_FAIL;
 
     const HWND frame = GetSafeHwnd();
     const HICON icon = LoadResourceIcon(nullptr, kExplorerIconApplication);

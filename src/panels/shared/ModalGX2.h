@@ -39,7 +39,7 @@ public:
     void SetTitle(std::string title) noexcept { m_title = std::move(title); }
 
     /// Runs the panel until it stops. Gives IDOK or IDCANCEL when the panel ended the dialog, 0 when it just stopped,
-    /// and a failing HRESULT when it could not be started, which the user has then been told.
+    /// and a failing HRESULT when it could not be started or shown, which the user has then been told.
     int RunModal();
 
     void EndDialog(bool ok) noexcept;
