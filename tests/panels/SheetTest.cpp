@@ -1,3 +1,4 @@
+#include "panels/GX.h"
 #include "panels/GXPropSheet.h"
 #include "provider/shared/driver/Sessions.h"
 #include "tests/panels/PanelFixture.h"
@@ -21,6 +22,16 @@ protected:
     {
         sheet.AddPage("Wide.gxt");
         sheet.AddPage("Tall.gxt");
+        return sheet.DoModal();
+    }
+
+    /// For a sheet that has no panel whose script could press the button.
+    int confirmEmptySheet()
+    {
+        SetTimer(nullptr, 0, 0, [](HWND, UINT, UINT_PTR timer, DWORD) WINAPI {
+            KillTimer(nullptr, timer);
+            PostMessageA(openFrames().at(0), PSM_PRESSBUTTON, PSBTN_OK, 0);
+        });
         return sheet.DoModal();
     }
 
@@ -218,11 +229,7 @@ TEST_F(Sheet, OpensWithEmptyPagesWhereThereIsNoBrokerOrNoPanel)
     failCall("VlOvkGetPVBroker", {.times = 1});
     sheet.AddPage("Wide.gxt");
     sheet.AddPage("NotInTheLibrary.gxt");
-    SetTimer(nullptr, 0, 0, [](HWND, UINT, UINT_PTR timer, DWORD) WINAPI {
-        KillTimer(nullptr, timer);
-        PostMessageA(openFrames().at(0), PSM_PRESSBUTTON, PSBTN_OK, 0);
-    });
-    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(confirmEmptySheet(), IDOK);
     EXPECT_THAT(controlWrites(), IsEmpty());
     EXPECT_FALSE(sheet.ResetDeviceOnExit());
 }
@@ -235,6 +242,22 @@ TEST_F(Sheet, StopsWaitingForAPageThatCannotBeRead)
     failCall("IvlPVBroker::GetBoolControl", {.after = 2});
     failCall("IvlPVBroker::GetExecState", {.after = 2});
     EXPECT_EQ(run(), IDCANCEL);
+}
+
+/// The places where a process looks for libraries cannot be put back.
+using SheetIsolated = Sheet;
+
+TEST_F(SheetIsolated, OpensWithAnEmptyPageWhenTheAccessLibraryCannotBeLoaded)
+{
+    ASSERT_EQ(GetModuleHandleA("vlovkimp.dll"), nullptr);
+    // Loads the other delay-loaded libraries while they can still be found.
+    describePanel("Wide.gxt", status);
+    ASSERT_TRUE(SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32));
+    ASSERT_EQ(LoadLibraryA("vlovkimp.dll"), nullptr);
+
+    sheet.AddPage("Wide.gxt");
+    EXPECT_EQ(confirmEmptySheet(), IDOK);
+    EXPECT_EQ(lastPanel(L"Wide.gxt"), nullptr);
 }
 
 } // namespace
