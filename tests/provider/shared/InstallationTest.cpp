@@ -6,6 +6,7 @@
 #include "provider/shared/installation/Help.h"
 #include "provider/shared/installation/Language.h"
 #include "provider/shared/installation/PanelFiles.h"
+#include "support/ui/WinApp.h"
 #include "tests/fixture/StandInTest.h"
 
 #include <filesystem>
@@ -233,6 +234,7 @@ TEST_F(LanguageChoiceIsolated, ReachesTextsTitlesAndHelp)
 
     chooseLanguage(0x0C07);
     EXPECT_EQ(LoadProviderString(75), L"Fehler");
+    EXPECT_EQ(CWinApp::GetResourceHandle(), GetModuleHandleA("vltkfuideuu.dll")) << "where the dialogs come from";
     EXPECT_EQ(getProgramTitle("p.gxt"), L"Titel");
     EXPECT_EQ(getProviderHelpFile(status), explorer + R"(Help\OVKTelvoProviderDeu.chm)");
     EXPECT_EQ(getAssistantHelpFile(status), explorer + R"(Assistants\Trelloq\help\taskconfig_deu.chm)");

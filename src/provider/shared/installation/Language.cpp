@@ -3,6 +3,7 @@
 #include "framework/provider/Provider.h"
 #include "provider/shared/installation/Directories.h"
 #include "support/Lock.h"
+#include "support/ui/WinApp.h"
 
 #include <array>
 
@@ -37,6 +38,7 @@ bool useResourceModule(const char* fileName, tStatus2& status)
     const HMODULE resources = LoadLibraryA((folder + "UI Providers\\" + fileName).c_str());
     if (!resources)
         return false;
+    CWinApp::SetResourceHandle(resources);
     CovProvider::s_hResources = resources;
     return true;
 }

@@ -31,8 +31,8 @@ std::string getStringPackName();
 
 namespace tTKFuiProviderUtils {
 
-/// Chooses the user's language and makes its resource module the source of all texts and icons. When that module does
-/// not load, the English resources stay, and the next call tries again.
+/// Chooses the user's language and makes its resource module the source of all texts, icons and dialogs. When that
+/// module does not load, the English resources stay, and the next call tries again.
 void initLanguage(tStatus2& status);
 
 // Empty until the language has been chosen.
