@@ -66,6 +66,6 @@ DWORD* CovCommand::findCommandState(const GUID& command)
 void CovCommand::announceCommandState(const GUID& command, long param, DWORD state) const noexcept
 {
     const CovProvider* owner = provider();
-    if (IovHostServices* services = owner ? owner->GetHostServices() : CovProvider::GetCurrentHostServices())
+    if (const auto services = owner ? owner->GetHostServices() : CovProvider::GetCurrentHostServices())
         services->CommandStateChanged(commandSource(), command, param, state);
 }

@@ -63,6 +63,13 @@ void CovProvider::withdraw() noexcept
         s_pCurrent = nullptr;
 }
 
+void CovProvider::setHostServices(CvlComPtr<IovHostServices> services) noexcept
+{
+    // The earlier ones are released with the parameter, when the lock is free again.
+    const ScopedLock lock(s_lock);
+    std::swap(m_hostServices, services);
+}
+
 void CovProvider::Register()
 {
     const ScopedLock lock(s_lock);
@@ -82,7 +89,7 @@ CovProvider* CovProvider::FindProviderForVLIM(const VLIM* moniker) noexcept
     return nullptr;
 }
 
-IovHostServices* CovProvider::GetCurrentHostServices() noexcept
+CvlComPtr<IovHostServices> CovProvider::GetCurrentHostServices() noexcept
 {
     const ScopedLock lock(s_lock);
     return s_pCurrent ? s_pCurrent->GetHostServices() : nullptr;
@@ -147,13 +154,13 @@ STDMETHODIMP CovProvider::Initialize(IUnknown* host, OvkWord, IUnknown* hostServ
     if (!host || !hostServices)
         return E_POINTER;
     m_host = CvlComPtr<IovHost>(host).get();
-    m_hostServices = CvlComPtr<IovHostServices>(hostServices);
+    setHostServices(CvlComPtr<IovHostServices>(hostServices));
     return S_OK;
 }
 
 STDMETHODIMP CovProvider::Uninitialize() noexcept
 {
-    m_hostServices.reset();
+    setHostServices(nullptr);
     m_site.reset();
     return S_OK;
 }

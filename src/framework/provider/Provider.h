@@ -61,8 +61,9 @@ public:
 
     /// The first registered provider that has a live item of this name, or the current provider for no moniker.
     static CovProvider* FindProviderForVLIM(const VLIM* moniker) noexcept;
-    /// Null when there is no current provider, or it is not initialised.
-    static IovHostServices* GetCurrentHostServices() noexcept;
+    /// Null when there is no current provider, or it is not initialised. Any thread may ask: the reference
+    /// outlasts a shutdown that comes meanwhile.
+    static CvlComPtr<IovHostServices> GetCurrentHostServices() noexcept;
 
     /// Turns the provider from the shared one into one of its own, which leaves no current provider.
     void Register();
@@ -177,6 +178,7 @@ private:
 
     HRESULT handOutList(void (CovProvider::*fill)(std::vector<GUID>&), GUID** array, ULONG* count) noexcept;
     void withdraw() noexcept;
+    void setHostServices(CvlComPtr<IovHostServices> services) noexcept;
 
     const std::shared_ptr<CovLiveItems> m_liveItems;
     IovHost* m_host = nullptr; ///< without a reference: the host owns its providers

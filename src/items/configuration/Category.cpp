@@ -110,6 +110,6 @@ void CTelvoCategory::OnPopupMenu(MenuWriter& menu)
 
 void CTelvoCategory::OnCreateNew() const noexcept
 {
-    if (IovHostServices* services = CovProvider::GetCurrentHostServices())
+    if (const auto services = CovProvider::GetCurrentHostServices())
         services->CreateNew(&moniker(), m_kind.explorerCategory, m_kind.createKind, 0);
 }

@@ -25,7 +25,7 @@ public:
 
     void Run() override
     {
-        if (const CvlComPtr<IovHostServices> services = CovProvider::GetCurrentHostServices())
+        if (const auto services = CovProvider::GetCurrentHostServices())
             services->NotifyObject(m_object, kNotifyBrowseTo, 0, 0);
     }
 

@@ -55,7 +55,7 @@ TEST_F(DefaultProvider, KeepsTheHostBetweenInitializeAndUninitialize)
     EXPECT_EQ(provider->Initialize(nullptr, 0, explorer, 0), E_POINTER);
     EXPECT_EQ(provider->Initialize(explorer, 0, nullptr, 0), E_POINTER);
     EXPECT_EQ(provider->Initialize(explorer, 0, explorer, 0), S_OK);
-    EXPECT_EQ(CovProvider::GetCurrentHostServices(), static_cast<IovHostServices*>(&host));
+    EXPECT_EQ(CovProvider::GetCurrentHostServices().get(), static_cast<IovHostServices*>(&host));
 
     CvlComPtr<IUnknown> given;
     provider->GetHostInterface(given.put());
@@ -80,7 +80,7 @@ TEST_F(DefaultProvider, IsCurrentUntilItIsRegisteredReplacedOrReleased)
     newer = CVLComObject<CovProvider>::CreateAddRefed();
     newer->Register();
     EXPECT_EQ(CovProvider::s_pCurrent, nullptr);
-    EXPECT_EQ(CovProvider::GetCurrentHostServices(), nullptr);
+    EXPECT_EQ(CovProvider::GetCurrentHostServices().get(), nullptr);
 }
 
 TEST_F(DefaultProvider, SurvivesALastReleaseThatRacesWithItsHandingOut)

@@ -6,13 +6,13 @@
 HWND getMainWindow() noexcept
 {
     HWND window = nullptr;
-    IovHostServices* services = CovProvider::GetCurrentHostServices();
+    const auto services = CovProvider::GetCurrentHostServices();
     return services && SUCCEEDED(services->GetMainWindow(&window)) ? window : nullptr;
 }
 
 void showMessageBox(const std::wstring& text, const std::wstring& caption, UINT type) noexcept
 {
-    if (IovHostServices* services = CovProvider::GetCurrentHostServices())
+    if (const auto services = CovProvider::GetCurrentHostServices())
         services->MessageBox(text.c_str(), caption.c_str(), type, nullptr);
 }
 
@@ -24,7 +24,7 @@ void showMessageBox(int textId, int captionId, UINT type)
 int askUser(const std::wstring& text, const std::wstring& caption, UINT type) noexcept
 {
     int answer = 0;
-    IovHostServices* services = CovProvider::GetCurrentHostServices();
+    const auto services = CovProvider::GetCurrentHostServices();
     return services && SUCCEEDED(services->MessageBox(text.c_str(), caption.c_str(), type, &answer)) ? answer : 0;
 }
 
@@ -35,6 +35,6 @@ int askUser(int textId, int captionId, UINT type)
 
 void notifyItem(const VLIM& moniker, DWORD flags) noexcept
 {
-    if (IovHostServices* services = CovProvider::GetCurrentHostServices())
+    if (const auto services = CovProvider::GetCurrentHostServices())
         services->NotifyItem(&moniker, flags, 0, 0, 0);
 }
