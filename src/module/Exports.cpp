@@ -3,6 +3,7 @@
 #include "module/Registry.h"
 #include "provider/Provider.h"
 #include "provider/assistant/Assistant.h"
+#include "provider/shared/Cut.h"
 #include "support/ui/WinApp.h"
 
 HRESULT __stdcall ovGetProvider(BOOL createNew, void** provider) noexcept
@@ -26,8 +27,7 @@ HRESULT __stdcall ovGetProvider(BOOL createNew, void** provider) noexcept
 HRESULT __stdcall ovwValidateRemoteTarget(const wchar_t* target, OvkWord) noexcept
 {
     return guarded([&] {
-        const std::wstring_view given = orEmpty(target);
-        const std::wstring host(given.substr(0, given.find(L':')));
+        const std::wstring host(beforeFirst(orEmpty(target), L":"));
 
         tStatus2 status;
         if (!pvCheckRemoteDAQState(narrow(host).c_str(), status.codeWord()))

@@ -1,9 +1,8 @@
 #include "provider/core/SessionCell.h"
 
 #include "provider/shared/driver/Status.h"
+#include "provider/shared/store/MachineNames.h"
 
-#include <algorithm>
-#include <cwctype>
 #include <map>
 
 namespace {
@@ -65,8 +64,7 @@ SharedSessionCell cachedSession(const std::wstring& machine, tStatus2& status)
     if (status.isError())
         return nullptr;
 
-    std::wstring key = machine;
-    std::ranges::transform(key, key.begin(), std::towupper);
+    const std::wstring key = upperCase(machine);
     {
         const ScopedLock lock(g_cache.lock);
         if (const auto found = g_cache.cells.find(key); found != g_cache.cells.end())

@@ -77,13 +77,6 @@ std::optional<std::wstring> joinedNameOf(std::wstring_view target)
     return name;
 }
 
-std::wstring upperCase(std::wstring_view text)
-{
-    std::wstring upper(text);
-    std::ranges::transform(upper, upper.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towupper(c)); });
-    return upper;
-}
-
 HRESULT checkArguments(const wchar_t* target, wchar_t** result) noexcept
 {
     if (result)
@@ -104,6 +97,13 @@ HRESULT handOutPart(std::optional<std::wstring_view> part, wchar_t** result) noe
 }
 
 } // namespace
+
+std::wstring upperCase(std::wstring_view text)
+{
+    std::wstring upper(text);
+    std::ranges::transform(upper, upper.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towupper(c)); });
+    return upper;
+}
 
 std::wstring getTargetOrLocalhost(std::wstring_view target)
 {

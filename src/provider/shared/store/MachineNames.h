@@ -11,6 +11,9 @@
 
 inline constexpr std::wstring_view kRealTimeMarker = L"::RT::";
 
+/// The letter case in which names are compared and kept.
+std::wstring upperCase(std::wstring_view text);
+
 /// The form in which the driver's device-class and synchronisation calls take a target.
 std::wstring getTargetOrLocalhost(std::wstring_view target);
 
