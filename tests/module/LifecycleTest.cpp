@@ -2,6 +2,9 @@
 
 #include "tests/fixture/ModuleTest.h"
 
+#include "standins/sample/Sample.h"
+
+#include <filesystem>
 #include <future>
 
 using namespace standin;
@@ -36,6 +39,8 @@ int hiddenWindowsOf(HWND parent)
     return count;
 }
 
+constexpr GUID kReassignNames = "{70CEE4CD-AA15-43C4-93EB-42ED6FD1DB9E}"_guid;
+
 using Lifecycle = StandInTest;
 
 TEST_F(Lifecycle, ExportsSevenFunctionsUnderTheirOrdinals)
@@ -66,6 +71,26 @@ TEST_F(Lifecycle, NeedsNeitherTheDriverNorACompilerLibraryToLoad)
         EXPECT_THAT(name, testing::Not(testing::AnyOf(testing::StartsWith("lib"), "VLPALU.dll", "vlmdbgu.dll",
                                                       "vlovkimp.dll", "vlmhwcfu.dll", "vltlxfu.dll", "ovkmodel.dll")));
     }
+}
+
+// The toolchain's resolver would take the copy beside the program.
+TEST_F(Lifecycle, LooksForTheDriverInItsOwnFolderFirst)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("provider" + std::to_string(GetCurrentProcessId()));
+    const fs::path library = folder / "vlmhwcfu.dll";
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    fs::copy(Module::path(), folder);
+    fs::copy(installationFolder() + L"Orvikan\\vlmhwcfu.dll", folder);
+    {
+        const UniqueModule module(LoadLibraryW((folder / "vltkfuiu.dll").c_str()));
+        ASSERT_TRUE(module);
+        EXPECT_FALSE(GetModuleHandleW(library.c_str()));
+        findExport<HRESULT __stdcall(const wchar_t*, DWORD)>(module.get(), "_ovwValidateRemoteTarget@8")(L"", 0);
+    }
+    EXPECT_TRUE(UniqueModule(GetModuleHandleW(library.c_str())));
+    fs::remove_all(folder);
 }
 
 TEST_F(Lifecycle, RunsFromLoadingToUnloadingTwiceInOneProcess)
@@ -113,6 +138,45 @@ TEST_F(Lifecycle, SharesOneProviderUnlessAskedForANewOne)
     EXPECT_EQ(host.connect(own.get()), S_OK);
     EXPECT_EQ(host.runJobs(), S_OK);
     EXPECT_TRUE(isProviderLoaded(module));
+    host.disconnect();
+}
+
+TEST_F(Lifecycle, TheItemsOfAProviderThatIsNotTheCurrentOneCopeWithoutItsServices)
+{
+    const Sample sample = addSample();
+    const Module module;
+    const auto own = module.provider(true);
+    host.connect(own.get());
+    host.runJobs();
+
+    std::vector<GUID> ids;
+    for (const auto locked = model(); const auto& [id, object] : locked->objects)
+        ids.push_back(id);
+    for (const GUID& id : ids) {
+        const auto item = host.item(id);
+        if (!item)
+            continue;
+        toolbarOf(item.get());
+        for (const MenuItem& entry : popupMenuOf(item.get()))
+            isEnabled(item.get(), entry.command);
+        for (const auto& view : viewsOf(item.get())) {
+            if (HWND window = nullptr; view->OvkCreateWindow(host.mainWindow(), &window) == S_OK)
+                view->DestroyWindow();
+        }
+    }
+
+    panelScript(L"ReassignDeviceNamesDlg.gxt").user = {user::pressesOk};
+    EXPECT_EQ(host.globalItem()->Execute(kReassignNames, 0), S_OK);
+
+    const auto task = host.item(sample.task10);
+    task->Execute(popupMenuOf(task.get()).back().command.guid, 0);
+    EXPECT_TRUE(model()->findObject(sample.task10)) << "the user could not be asked";
+
+    EXPECT_EQ(task->SetName(CvlBStr(L"Renamed").get()), S_OK);
+    EXPECT_THAT(host.log().notifications, testing::Contains(Notification{L"", sample.task10, 0xDD6}));
+
+    findExport<void __stdcall(const char*)>(module.handle(), "_pvBrowseToItem@4")("");
+    EXPECT_EQ(hiddenWindowsOf(host.mainWindow()), 0);
     host.disconnect();
 }
 
@@ -176,6 +240,36 @@ TEST_F(Lifecycle, AnExportDoesNothingWithoutAProvider)
     EXPECT_THAT(recordedCalls(), IsEmpty());
 }
 
+class LanguageAbroad : public StandInTest {
+protected:
+    /// The language that the test was started for; not the one that Windows reports, which is part of what is tested.
+    static std::string userLanguage() { return std::string(orEmpty(std::getenv("LC_ALL")).substr(0, 2)); }
+
+    std::wstring captionOfAnErrorBox()
+    {
+        const Module module;
+        EXPECT_EQ(host.connect(module.provider().get()), S_OK);
+        removePanel(L"ReassignDeviceNamesDlg.gxt");
+        host.globalItem()->Execute(kReassignNames, 0);
+        host.disconnect();
+        return host.log().messages.at(0).caption;
+    }
+};
+
+TEST_F(LanguageAbroad, IsTheUsersOwn)
+{
+    const std::map<std::string, std::wstring> captions{
+        {"de", L"Fehler"}, {"fr", L"Erreur"}, {"ja", L"エラー"}, {"ko", L"오류"}, {"zh", L"错误"}};
+    const auto found = captions.find(userLanguage());
+    EXPECT_EQ(captionOfAnErrorBox(), found != captions.end() ? found->second : L"Error");
+}
+
+TEST_F(LanguageAbroad, IsEnglishWhenItsModuleIsMissing)
+{
+    registry.setText(kExplorerKey, L"CurrentPath", installationFolder() + L"Telvo\\");
+    EXPECT_EQ(captionOfAnErrorBox(), L"Error");
+}
+
 class Exports : public ModuleTest {
 protected:
     void call(const char* name, const char* objectId)
@@ -228,6 +322,52 @@ TEST_F(Exports, WorkThatIsStillQueuedAtShutdownNeverRuns)
     EXPECT_TRUE(model()->findObject(task));
 }
 
+TEST_F(Exports, APostThatTheShutdownOvertakesKeepsTheHostAliveAndLeavesNothing)
+{
+    const auto referencesToHost = [&] {
+        host.AddRef();
+        return host.Release();
+    };
+    ULONG duringTheCall = 0;
+    onCall("IovHostServices::GetMainWindow", [&] {
+        host.disconnect();
+        duringTheCall = referencesToHost();
+    });
+    call("_pvBrowseToItem@4", "");
+
+    EXPECT_EQ(duringTheCall, 1U);
+    EXPECT_EQ(referencesToHost(), 0U);
+    EXPECT_EQ(hiddenWindowsOf(host.mainWindow()), 0);
+}
+
+TEST_F(Exports, TheShutdownDestroysAHiddenWindowOfAnotherThread)
+{
+    const HWND mainWindow = host.mainWindow();
+    const UniqueHandle done(CreateEventA(nullptr, FALSE, FALSE, nullptr));
+    DWORD ranOn = 0;
+    onCall("IovHostServices::NotifyObject", [&] {
+        ranOn = GetCurrentThreadId();
+        SetEvent(done.get());
+    });
+    DWORD postedOn = 0;
+    std::thread assistant([&] {
+        postedOn = GetCurrentThreadId();
+        call("_pvBrowseToItem@4", "");
+        for (MSG message; GetMessageA(&message, nullptr, 0, 0) > 0;)
+            DispatchMessageA(&message);
+    });
+    for (HANDLE event = done.get();
+         MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0;)
+        pumpMessages();
+    EXPECT_EQ(ranOn, postedOn);
+    EXPECT_EQ(hiddenWindowsOf(mainWindow), 1);
+
+    host.disconnect();
+    EXPECT_EQ(hiddenWindowsOf(mainWindow), 0);
+    PostThreadMessageA(postedOn, WM_QUIT, 0, 0);
+    assistant.join();
+}
+
 TEST_F(Exports, AStrayDispatchMessageIsIgnored)
 {
     call("_pvBrowseToItem@4", "");
@@ -247,6 +387,21 @@ TEST_F(Exports, ClosingPostsTheExplorersOwnMessage)
     const UINT close = RegisterWindowMessageA("VL:OVK:CustomClose");
     ASSERT_TRUE(PeekMessageA(&message, nullptr, close, close, PM_REMOVE));
     EXPECT_EQ(message.hwnd, host.mainWindow());
+}
+
+TEST_F(Exports, DoSomethingShowsItsBox)
+{
+    static char shown[100];
+    SetTimer(nullptr, 0, USER_TIMER_MINIMUM, [](HWND, UINT, UINT_PTR timer, DWORD) WINAPI {
+        const HWND box = FindWindowA(MAKEINTATOM(32770), "vltkfuiu");
+        if (box && GetWindowThreadProcessId(box, nullptr) == GetCurrentThreadId()) {
+            KillTimer(nullptr, timer);
+            GetDlgItemTextA(box, 0xFFFF, shown, sizeof shown);
+            EndDialog(box, IDOK);
+        }
+    });
+    EXPECT_EQ(findExport<int()>(module.handle(), "DoSomething")(), 0);
+    EXPECT_STREQ(shown, "I am DoSomething(), a provider-defined C function.");
 }
 
 TEST_F(Exports, ValidatesATargetByItsAddress)
