@@ -4,7 +4,7 @@
 #   ...Isolated...   each case runs in a process of its own, for those that need untouched process-wide state
 #   ...WithFocus...  nothing runs beside it, since all programs share one desktop
 #   ...Alone...      nothing runs beside it, since it uses named objects that all programs share
-#   ...Abroad...     it runs for a German, a French and a Japanese user as well
+#   ...Abroad...     it runs for a user of each of the module's other languages as well
 
 function(register_test name filter)
     add_test("${prefix}.${name}" wine "${program}" "--gtest_filter=${filter}")
@@ -14,7 +14,7 @@ function(register_test name filter)
         set_tests_properties("${prefix}.${name}" PROPERTIES RUN_SERIAL ON)
     endif()
     if(name MATCHES "Abroad")
-        foreach(locale de_DE fr_FR ja_JP)
+        foreach(locale de_DE fr_FR ja_JP ko_KR zh_CN)
             add_test("${prefix}.${name}.${locale}" wine "${program}" "--gtest_filter=${filter}")
             set_tests_properties("${prefix}.${name}.${locale}" PROPERTIES
                 TIMEOUT 300 ENVIRONMENT "OANOCACHE=1;LC_ALL=${locale}.UTF-8")
