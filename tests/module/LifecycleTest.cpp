@@ -232,6 +232,27 @@ TEST_F(Lifecycle, AJobThatOutlivesItsProviderOpensNothing)
     EXPECT_FALSE(isProviderLoaded(module));
 }
 
+TEST_F(Lifecycle, AProviderReleasedWithoutAShutdownStopsWatchingTheStore)
+{
+    const Module module;
+    {
+        const CvlComPtr<IovProvider5> provider = module.provider();
+        provider->Initialize(static_cast<IovHost*>(&host), 0, static_cast<IovHostServices*>(&host), 0);
+        host.runJobs();
+
+        const VLIM folder = *monikerOf(model()->system().taskFolder);
+        CvlComPtr<IUnknown> item;
+        ASSERT_EQ(provider->CreateItemUIs(&folder, nullptr, item.put()), S_OK);
+        CvlComPtr<IovBindable>(item)->Advise();
+        EXPECT_EQ(openCount("store observer"), 4);
+    }
+    EXPECT_EQ(openCount("store observer"), 0);
+    EXPECT_FALSE(isProviderLoaded(module));
+
+    // The folder's session is the module's, which only a shutdown closes.
+    module.provider()->Uninitialize();
+}
+
 TEST_F(Lifecycle, AnExportDoesNothingWithoutAProvider)
 {
     const Module module;

@@ -40,7 +40,6 @@ CovProvider::CovProvider() : m_liveItems(std::make_shared<CovLiveItems>())
 
 CovProvider::~CovProvider()
 {
-    m_liveItems->provider = nullptr;
     withdraw();
 }
 
@@ -58,6 +57,7 @@ ULONG CovProvider::InternalRelease() noexcept
 void CovProvider::withdraw() noexcept
 {
     const ScopedLock lock(s_lock);
+    m_liveItems->provider = nullptr;
     std::erase(s_providers, this);
     if (s_pCurrent == this)
         s_pCurrent = nullptr;
@@ -87,6 +87,12 @@ CovProvider* CovProvider::FindProviderForVLIM(const VLIM* moniker) noexcept
             return provider;
     }
     return nullptr;
+}
+
+CvlComPtr<CovProvider> CovProvider::ownerOf(const CovLiveItems& items) noexcept
+{
+    const ScopedLock lock(s_lock);
+    return items.provider;
 }
 
 CvlComPtr<IovHostServices> CovProvider::GetCurrentHostServices() noexcept

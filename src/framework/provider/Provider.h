@@ -61,6 +61,8 @@ public:
 
     /// The first registered provider that has a live item of this name, or the current provider for no moniker.
     static CovProvider* FindProviderForVLIM(const VLIM* moniker) noexcept;
+    /// For whoever must not keep a provider alive, and holds its liveItems() instead. Null once it has been released.
+    static CvlComPtr<CovProvider> ownerOf(const CovLiveItems& items) noexcept;
     /// Null when there is no current provider, or it is not initialised. Any thread may ask: the reference
     /// outlasts a shutdown that comes meanwhile.
     static CvlComPtr<IovHostServices> GetCurrentHostServices() noexcept;

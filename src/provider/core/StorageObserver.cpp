@@ -40,15 +40,17 @@ class CvlTKFStorageObserver : public CVLComObjectRoot, public IovsStorageObserve
 public:
     static auto GetInterfaceMap() { return CVLComInterfaceMap<IovsStorageObserver>(); }
 
-    explicit CvlTKFStorageObserver(CovProvider& provider) : m_audience{&provider, provider.GetHostServices()} {}
+    explicit CvlTKFStorageObserver(CovProvider& provider)
+        : m_liveItems(provider.liveItems()), m_services(provider.GetHostServices())
+    {}
 
-    /// Lets go of the provider and of the items, even if the store should keep the observer.
+    /// Lets go of the host and of the items, even if the store should keep the observer.
     void disconnect() noexcept
     {
-        Audience audience;
+        CvlComPtr<IovHostServices> services;
         Pending pending;
         const ScopedLock lock(m_lock);
-        std::swap(audience, m_audience);
+        std::swap(services, m_services);
         std::swap(pending, m_pending);
     }
 
@@ -103,15 +105,17 @@ private:
         std::set<std::wstring> machines;
     };
 
+    /// Has no provider when there is nobody left to tell.
     Audience audience() const noexcept
     {
+        const auto provider = CovProvider::ownerOf(*m_liveItems);
         const ScopedLock lock(m_lock);
-        return m_audience;
+        return m_services ? Audience{provider, m_services} : Audience{};
     }
 
     void collect(Items Pending::*items, const CvlComPtr<CovItemUI>& item)
     {
-        if (const ScopedLock lock(m_lock); item && m_audience.provider)
+        if (const ScopedLock lock(m_lock); item && m_services)
             (m_pending.*items).try_emplace(item.get(), item);
     }
 
@@ -186,8 +190,9 @@ private:
         }
     }
 
+    const std::shared_ptr<CovLiveItems> m_liveItems; ///< the way to the provider, which owns the observer
     mutable Brindle::CvlCS m_lock;
-    Audience m_audience;
+    CvlComPtr<IovHostServices> m_services;
     Pending m_pending;
     unsigned m_batchDepth = 0;
 };
