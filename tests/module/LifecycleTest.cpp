@@ -287,7 +287,7 @@ TEST_F(LanguageAbroad, IsTheUsersOwn)
 
 TEST_F(LanguageAbroad, IsEnglishWhenItsModuleIsMissing)
 {
-    registry.setText(kExplorerKey, L"CurrentPath", installationFolder() + L"Telvo\\");
+    registry.setText(kExplorerRegistryKey, L"CurrentPath", installationFolder() + L"Telvo\\");
     EXPECT_EQ(captionOfAnErrorBox(), L"Error");
 }
 

@@ -485,13 +485,18 @@ using ItemDataAbroad = ItemData;
 
 TEST_F(ItemDataAbroad, NarrowTextIsTheWholeNameInTheSystemsCodePage)
 {
-    // The thread's code page, which has neither name's letters, must not count.
+    // The thread's code page, which has none of the names' letters, must not count.
     const ScopeExit restoreLocale([locale = GetThreadLocale()] { SetThreadLocale(locale); });
     ASSERT_TRUE(SetThreadLocale(MAKELANGID(LANG_HEBREW, SUBLANG_DEFAULT)));
 
-    const bool doubleByte = GetACP() == 932;
-    ASSERT_EQ(item->SetName(CvlBStr(doubleByte ? L"\u6E29\u5EA6 7" : L"T\u00FCr 7").get()), S_OK);
-    EXPECT_STREQ(data<char>(CF_TEXT), doubleByte ? "\x89\xB7\x93\x78 7" : "T\xFCr 7");
+    const std::map<UINT, std::pair<const wchar_t*, const char*>> names{
+        {1252, {L"T\u00FCr 7", "T\xFCr 7"}},
+        {932, {L"\u6E29\u5EA6 7", "\x89\xB7\x93\x78 7"}},
+        {936, {L"\u6E29\u5EA6 7", "\xCE\xC2\xB6\xC8 7"}},
+        {949, {L"\uC628\uB3C4 7", "\xBF\xC2\xB5\xB5 7"}}};
+    const auto [wide, bytes] = names.at(GetACP());
+    ASSERT_EQ(item->SetName(CvlBStr(wide).get()), S_OK);
+    EXPECT_STREQ(data<char>(CF_TEXT), bytes);
 }
 
 class ItemDeletion : public ItemFixture {
