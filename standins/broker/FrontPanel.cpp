@@ -2,6 +2,8 @@
 
 #include "support/Holders.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 
 namespace standin {
@@ -44,6 +46,22 @@ void drawText(HDC dc, const std::wstring& text, RECT area, UINT format = DT_SING
     DrawTextW(dc, text.c_str(), -1, &area, format | DT_NOPREFIX);
 }
 
+/// The module's modal loop dispatches messages as they come, so a dialog's controls see to its keys themselves.
+LRESULT CALLBACK dialogKeys(HWND control, UINT message, WPARAM key, LPARAM lParam, UINT_PTR, DWORD_PTR) noexcept
+{
+    const bool isKey = message == WM_KEYDOWN || message == WM_CHAR;
+    if (!isKey || (key != VK_TAB && key != VK_RETURN && key != VK_ESCAPE) ||
+        SendMessageW(control, CB_GETDROPPEDSTATE, 0, 0))
+        return DefSubclassProc(control, message, key, lParam);
+
+    HWND panel = GetParent(control);
+    if (message == WM_KEYDOWN && key == VK_TAB)
+        SetFocus(GetNextDlgTabItem(panel, control, GetKeyState(VK_SHIFT) < 0));
+    else if (message == WM_KEYDOWN)
+        PostMessageW(panel, WM_COMMAND, key == VK_ESCAPE || GetDlgCtrlID(control) == IDCANCEL ? IDCANCEL : IDOK, 0);
+    return 0;
+}
+
 } // namespace
 
 FrontPanel::FrontPanel(Panel& panel, HWND parent) : m_panel(panel)
@@ -72,6 +90,8 @@ HWND FrontPanel::addChild(const wchar_t* windowClass, const wchar_t* text, DWORD
     HWND added = CreateWindowExW(exStyle, windowClass, text, style | WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 0, 0,
                                  GetSafeHwnd(), reinterpret_cast<HMENU>(id), nullptr, nullptr);
     SendMessageW(added, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    if (m_panel.script().kind == PanelKind::Dialog)
+        SetWindowSubclass(added, dialogKeys, 0, 0);
     return added;
 }
 
@@ -225,6 +245,10 @@ LRESULT FrontPanel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_SIZE:
         layOut();
+        return 0;
+    case WM_SETFOCUS:
+        if (m_panel.script().kind == PanelKind::Dialog)
+            SetFocus(GetWindow(window, GW_CHILD));
         return 0;
     case WM_COMMAND:
         onCommand(LOWORD(wParam), HIWORD(wParam));

@@ -162,12 +162,22 @@ bool copyChannel(ScriptedPanel& panel)
     return true;
 }
 
-/// The device classes that are products, by name.
+/// Modules, carriers and accessories cannot stand alone.
+bool canBeSimulated(const GUID& deviceClass)
+{
+    constexpr tStorageClass kWholeDevices[] = {kStorageDevice, kStorageZELQChassis, kStorageRelayonDevice,
+                                               kStorageFerrow};
+    const auto locked = model();
+    const auto* storageClass = std::get_if<LONG>(locked->findClassAttribute(deviceClass, kClassAttrStorageClass));
+    return storageClass && std::ranges::count(kWholeDevices, static_cast<tStorageClass>(*storageClass)) != 0;
+}
+
+/// The products that can be simulated, by name.
 std::vector<Choice> deviceClasses()
 {
     std::vector<Choice> choices;
     for (const auto locked = model(); const auto& [id, entry] : locked->classes) {
-        if (locked->isType(id, kClassDevice) && entry.attributes.contains(kClassAttrProductText))
+        if (canBeSimulated(id) && entry.attributes.contains(kClassAttrProductText))
             choices.push_back({entry.name, plainText(id)});
     }
     std::ranges::sort(choices, {}, &Choice::label);

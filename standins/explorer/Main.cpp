@@ -43,10 +43,10 @@ void withModule(Host& host, const std::function<void()>& use)
     use();
 }
 
-void openWindow()
+void openWindow(const PrivateRegistry& registry)
 {
     Host host;
-    explorer::MainWindow window(host);
+    explorer::MainWindow window(host, registry);
     host.runJobsOnThreads();
     withModule(host, [&] { window.run(); });
 }
@@ -85,7 +85,7 @@ void run(bool printing)
     if (printing)
         print();
     else
-        openWindow();
+        openWindow(registry);
     if (Module::isInMemory())
         complain("the module is still in memory");
 }

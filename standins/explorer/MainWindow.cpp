@@ -57,8 +57,12 @@ MainWindow::Parts::Parts(HWND window, const Outline& outline)
     : toolbar(window, Images(outline.host())), tree(window, outline), views(window, outline)
 {}
 
-MainWindow::MainWindow(Host& host)
-    : m_host(host), m_outline(host), m_window(createMainWindow(windowProc)), m_treeWidth(kFirstTreeWidth)
+MainWindow::MainWindow(Host& host, const PrivateRegistry& registry)
+    : m_host(host),
+      m_registry(registry),
+      m_outline(host),
+      m_window(createMainWindow(windowProc)),
+      m_treeWidth(kFirstTreeWidth)
 {
     if (!m_window)
         throw std::runtime_error("no window can be opened");
@@ -122,6 +126,7 @@ void MainWindow::run()
     showSelection();
     layOut();
     ShowWindow(m_window.get(), SW_SHOWDEFAULT);
+    SetForegroundWindow(m_window.get());
     SetFocus(tree.window());
 
     for (MSG message; !m_closing && GetMessageW(&message, nullptr, 0, 0) > 0; doPostedWork()) {
@@ -182,9 +187,11 @@ void MainWindow::follow(const Notification& notification)
 void MainWindow::showSelection()
 {
     const Place selected = m_parts->tree.selection();
-    if (m_parts->shown != selected) {
+    const std::wstring name = m_outline.nameOf(selected);
+    if (m_parts->shown != selected || m_parts->shownName != name) {
         const CWaitCursor waiting;
         m_parts->shown = selected;
+        m_parts->shownName = name;
         m_parts->views.show(selected);
         if (!GetFocus() || GetFocus() == m_window.get())
             SetFocus(m_parts->tree.window());
@@ -199,7 +206,7 @@ void MainWindow::showSelection()
     SetMenu(m_window.get(), menuBar.get());
     m_parts->menuBar = std::move(menuBar);
 
-    SetWindowTextW(m_window.get(), (m_outline.nameOf(selected) + L" - " + kTitle).c_str());
+    SetWindowTextW(m_window.get(), (name + L" - " + kTitle).c_str());
     showStatus(Outline::describe(selected));
 }
 
@@ -324,7 +331,10 @@ void MainWindow::saveReport()
     dialog.lpstrFile = path;
     dialog.nMaxFile = MAX_PATH;
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
-    if (!GetSaveFileNameW(&dialog))
+    bool chosen = false;
+    // The dialog finds the shell's folders only there.
+    m_registry.withRealRegistry([&] { chosen = GetSaveFileNameW(&dialog); });
+    if (!chosen)
         return;
 
     const CWaitCursor waiting;
@@ -413,8 +423,12 @@ std::optional<LRESULT> MainWindow::handle(UINT message, WPARAM wParam, LPARAM lP
     case WM_GETMINMAXINFO:
         reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize = kSmallestSize;
         return 0;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) == WA_INACTIVE && IsChild(m_window.get(), GetFocus()))
+            m_focus = GetFocus();
+        return std::nullopt;
     case WM_SETFOCUS:
-        SetFocus(m_parts->tree.window());
+        SetFocus(IsWindowVisible(m_focus) ? std::exchange(m_focus, nullptr) : m_parts->tree.window());
         return 0;
     case WM_LBUTTONDOWN:
         SetCapture(m_window.get());

@@ -2,6 +2,7 @@
 
 #include "standins/explorer/TreePane.h"
 #include "standins/explorer/ViewPane.h"
+#include "standins/model/Installation.h"
 
 namespace explorer {
 
@@ -12,7 +13,7 @@ namespace explorer {
 class MainWindow {
 public:
     /// Makes itself the host's window. The host must not be connected yet.
-    explicit MainWindow(standin::Host& host);
+    MainWindow(standin::Host& host, const standin::PrivateRegistry& registry);
     MainWindow(const MainWindow&) = delete;
     MainWindow& operator=(const MainWindow&) = delete;
     ~MainWindow();
@@ -33,6 +34,7 @@ private:
         NativeMenu menuBar;
         const NativeMenu* openPopup = nullptr;
         std::optional<Place> shown; ///< whose views are open
+        std::wstring shownName;
     };
 
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
@@ -64,9 +66,11 @@ private:
     void saveReport();
 
     standin::Host& m_host;
+    const standin::PrivateRegistry& m_registry;
     const Outline m_outline;
     UniqueWindow m_window;
     HWND m_statusBar = nullptr;
+    HWND m_focus = nullptr; ///< while another window is active
     std::optional<Parts> m_parts;
     int m_treeWidth;
     bool m_closing = false;

@@ -64,6 +64,13 @@ void PrivateRegistry::removeKey(const wchar_t* key)
     RegDeleteTreeW(m_root.get(), key);
 }
 
+void PrivateRegistry::withRealRegistry(const std::function<void()>& action) const
+{
+    RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
+    const ScopeExit restore([this] { RegOverridePredefKey(HKEY_LOCAL_MACHINE, m_root.get()); });
+    action();
+}
+
 void PrivateRegistry::set(const wchar_t* key, const wchar_t* value, DWORD type, const void* data, DWORD size)
 {
     RegSetValueExW(createVolatileKey(m_root.get(), key).get(), value, 0, type, static_cast<const BYTE*>(data), size);

@@ -4,6 +4,7 @@
 #include "standins/model/Api.h"
 #include "support/Holders.h"
 
+#include <functional>
 #include <string>
 
 namespace standin {
@@ -29,6 +30,9 @@ public:
     void setNumber(const wchar_t* key, const wchar_t* value, DWORD number);
     void removeValue(const wchar_t* key, const wchar_t* value);
     void removeKey(const wchar_t* key);
+
+    /// Gives the process the machine's own HKEY_LOCAL_MACHINE back while `action` runs.
+    void withRealRegistry(const std::function<void()>& action) const;
 
 private:
     void set(const wchar_t* key, const wchar_t* value, DWORD type, const void* data, DWORD size);
