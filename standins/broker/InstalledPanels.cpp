@@ -96,8 +96,9 @@ std::wstring plainText(const GUID& id)
 std::optional<Object> objectOf(const ScriptedPanel& panel)
 {
     const std::wstring written = panel.text(kOvsObject.name) + panel.text(kObjectId.name);
+    const auto names = [&](const GUID& id) { return written.find(plainText(id)) != std::wstring::npos; };
     for (const auto locked = model(); const auto& [id, object] : locked->objects) {
-        if (written.find(plainText(id)) != std::wstring::npos || written == GUIDToString(id))
+        if (names(id) || names(inMemoryIdOf(id)) || written == GUIDToString(id))
             return object;
     }
     return std::nullopt;

@@ -181,7 +181,8 @@ std::wstring Outline::describe(const Place& place)
     if (place.id == kSystem) {
         const System& system = locked->system(place.machine);
         return system.osText + (system.locked ? L", locked" : L"") +
-               (system.sessionError != 0 ? L", driver not answering" : L"");
+               (system.sessionError != 0 ? L", driver not answering" : L"") +
+               (isOnline(place.machine) ? L"" : L", offline");
     }
     const Object* object = locked->findObject(place.id);
     return object ? locked->classes.at(object->classId).name : L"";

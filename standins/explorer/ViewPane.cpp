@@ -6,7 +6,8 @@ namespace {
 constexpr int kNoteMargin = 24;
 
 constexpr wchar_t kWelcome[] =
-    L"This explorer is a stand-in, and its systems and devices are made up. Nothing that you change is kept.\n\n"
+    L"This explorer is a stand-in, and its systems and devices are made up.\n"
+    L"Nothing that you change is kept, and no help files are installed.\n\n"
     L"Select an item to see its views, and right-click it for its commands.\n"
     L"F2 renames, Del deletes, F5 refreshes, and F6 goes from the tree to the view and back.";
 

@@ -198,6 +198,13 @@ STANDIN_API void resetModel();
 
 STANDIN_API GUID newId();
 
+/// The id of a stored object's copy in a configuration-UI session.
+inline GUID inMemoryIdOf(GUID stored)
+{
+    stored.Data2 = ~stored.Data2;
+    return stored;
+}
+
 /// Changes to one system. They apply at once; the observers hear of them in one batch when the transaction ends,
 /// on this thread. So that they can call back, do not let it end while holding model().
 class STANDIN_API Transaction {

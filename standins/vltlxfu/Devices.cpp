@@ -82,15 +82,13 @@ void releaseConfigUISession(std::uint32_t uiSession, tStatus2& status)
     closeHandle("releaseConfigUISession", uiSession, kConfigUISession, status);
 }
 
-/// The copy's id is the stored object's with the bits of its second field inverted.
 void getMatchingGUIDFromInMemoryStorage(std::uint32_t uiSession, const tSSRawGUID& stored, tSSRawGUID* inMemory,
                                         tStatus2& status)
 {
     driverCall("getMatchingGUIDFromInMemoryStorage", status, [&] {
         const auto locked = model();
         draftsOf(locked, uiSession);
-        *inMemory = driverObjectOf(locked, locked->handles.at(uiSession).machine, stored).id;
-        inMemory->Data2 = ~inMemory->Data2;
+        *inMemory = inMemoryIdOf(driverObjectOf(locked, locked->handles.at(uiSession).machine, stored).id);
     });
 }
 
