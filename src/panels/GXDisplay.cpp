@@ -9,7 +9,7 @@ constexpr UINT kNoControlId = 0xFFFFFFFF;
 
 } // namespace
 
-CovGXDisplay::CovGXDisplay(CovItemUI* item, const CovGXDescriptor& descriptor) : CovDisplay(item), m_owner(item)
+CovGXDisplay::CovGXDisplay(CovItemUI* item, const CovGXDescriptor& descriptor) : CovDisplay(item)
 {
     guarded([&] { return Init(descriptor, Mode::Child, kDeleteWithWindow | kCloseWithWindow, {}); });
 }

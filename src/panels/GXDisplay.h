@@ -1,6 +1,5 @@
 #pragma once
 
-#include "framework/item/ItemUI.h"
 #include "framework/view/Display.h"
 #include "panels/GXWnd.h"
 
@@ -19,6 +18,5 @@ protected:
 private:
     void ShowWaitCursor() noexcept;
 
-    const CvlComPtr<CovItemUI> m_owner; ///< the window can outlast the view, and the panel uses the item's sessions
     bool m_firstShow = true;
 };

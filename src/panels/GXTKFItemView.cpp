@@ -23,7 +23,6 @@ void CovGXTKFItemView::Init(CovItemUI* item, std::uint32_t configHandle, std::ui
 void CovGXTKFItemView::InitWithError(CovItemUI* item, std::uint32_t configHandle, std::uint32_t tarvenHandle,
                                      std::wstring_view templateName, int iconId, std::wstring_view errorText)
 {
-    m_owner = CvlComPtr<CovItemUI>(item);
     m_templateName = narrow(templateName);
     m_errorText = errorText;
     m_handles = {configHandle, tarvenHandle};

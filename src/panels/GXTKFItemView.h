@@ -1,6 +1,5 @@
 #pragma once
 
-#include "framework/item/ItemUI.h"
 #include "framework/view/ItemView.h"
 #include "panels/shared/PanelSetup.h"
 
@@ -23,7 +22,6 @@ protected:
     std::unique_ptr<CovDisplay> CreateDisplay() override;
 
 private:
-    CvlComPtr<CovItemUI> m_owner; ///< the explorer may drop the item before it asks for the window
     std::string m_templateName;
     std::wstring m_errorText;
     PanelHandles m_handles;

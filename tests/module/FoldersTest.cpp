@@ -163,6 +163,20 @@ TEST_F(Folders, OfferOneAttributeView)
     EXPECT_EQ(order, 4103U);
 }
 
+TEST_F(Folders, AViewStillShowsAFolderThatTheExplorerHasDropped)
+{
+    addTask(L"Task");
+    const GUID folder = folderOf(&System::taskFolder);
+    const auto view = viewsOf(host.item(folder).get()).at(0);
+    host.dropItem(folder);
+
+    HWND window = nullptr;
+    ASSERT_EQ(view->OvkCreateWindow(host.mainWindow(), &window), S_OK);
+    pumpMessages();
+    EXPECT_EQ(ListView_GetItemCount(FindWindowExA(window, nullptr, "SysListView32", nullptr)), 1);
+    view->DestroyWindow();
+}
+
 /// The list of the channel folder, of the local and of a remote system, with the channels A, B and C in it.
 class FolderListWithFocus : public Folders, public testing::WithParamInterface<const char*> {
 protected:

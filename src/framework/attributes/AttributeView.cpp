@@ -20,7 +20,7 @@ POINT pointIn(LPARAM lParam) noexcept
 } // namespace
 
 CovAttributeView::CovAttributeView(CovItemUI* item)
-    : CovDisplay(item), m_owner(item), m_rows(*item, m_list), m_actions(*item, m_list, m_rows), m_listKeys(m_actions)
+    : CovDisplay(item), m_rows(*item, m_list), m_actions(*item, m_list, m_rows), m_listKeys(m_actions)
 {}
 
 CovAttributeView::~CovAttributeView()
@@ -122,7 +122,7 @@ void CovAttributeView::OnCreate()
     // The list is of use even when one of these fails.
     guarded([&] {
         HIMAGELIST images = nullptr;
-        throwIfFailed(iconCacheOf(*m_owner)->GetImageList(&images));
+        throwIfFailed(iconCacheOf(*owningItem())->GetImageList(&images));
         m_list.setImages(images);
     });
     guarded([&] { Subscribe(); });
@@ -198,11 +198,11 @@ std::optional<LRESULT> CovAttributeView::OnListNotify(NMHDR& header)
 void CovAttributeView::Subscribe()
 {
     UniqueHandle ended(CreateEventA(nullptr, FALSE, FALSE, nullptr));
-    if (!ended || !m_owner->host())
+    if (!ended || !owningItem()->host())
         throw E_FAIL;
     m_handler = CVLComObject<CovAttributeViewNotifyHandler>::CreateAddRefed(GetSafeHwnd(), ended.get());
     m_handlerEnded = std::move(ended);
-    m_subscribedHost = m_owner->host();
+    m_subscribedHost = owningItem()->host();
     m_subscribedHost->AdviseChangeNotify(m_handler.get(), GUID{}, kChangeNotifyAll);
 }
 

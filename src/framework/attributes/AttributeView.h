@@ -58,7 +58,6 @@ private:
     void OnDispatchNotification(LPARAM posted);
     void ProcessPendingNotifications() noexcept;
 
-    const CvlComPtr<CovItemUI> m_owner;
     ReportList m_list;
     RowModel m_rows;
     const LineActions m_actions;

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "framework/commands/ItemUITearoff.h"
+#include "framework/item/ItemUI.h"
 
 #include <memory>
-
-class CovItemUI;
 
 /// What a view shows. Once it has a window it belongs to that window, and deletes itself after WM_NCDESTROY.
 /// Its view guards every call into it, so the operations may throw.
@@ -36,12 +35,12 @@ public:
     virtual HRESULT NotifyClose() { return E_NOTIMPL; }
 
 protected:
-    CovItemUI* owningItem() const noexcept { return m_item; }
+    CovItemUI* owningItem() const noexcept { return m_item.get(); }
 
     /// From here on the view no longer calls this display. A destructor that pumps messages calls it first.
     void leaveView() noexcept { *m_self = nullptr; }
 
 private:
-    CovItemUI* const m_item;
+    const CvlComPtr<CovItemUI> m_item; ///< the window can outlast the view, and goes on using the item
     const std::shared_ptr<CovDisplay*> m_self;
 };

@@ -1,6 +1,5 @@
 #include "framework/view/ItemView.h"
 
-#include "framework/item/ItemUI.h"
 #include "framework/view/Timer.h"
 #include "sdk/explorer/Host.h"
 #include "support/com/TaskMemory.h"
@@ -56,7 +55,7 @@ HRESULT addDisplayEntries(CovDisplay* display, HRESULT (CovPlainMenus::*build)(D
 void CovpItemView::Init(CovItemUI* item, const GUID& viewId, CvlBStr caption, DWORD viewWord, HICON icon,
                         const GUID& secondId) noexcept
 {
-    m_item = item;
+    m_item = CvlComPtr<CovItemUI>(item);
     m_entry = {.caption = std::move(caption),
                .info = {.viewId = viewId},
                .viewWord = viewWord,
@@ -208,7 +207,7 @@ HRESULT CovpItemView::createWindow(HWND parent)
     m_display = CovDisplay::Link(*display);
 
     const HRESULT result =
-        timed("CovDisplay::OvkCreateWindow", m_item, [&] { return display->OvkCreateWindow(parent, &m_window); });
+        timed("CovDisplay::OvkCreateWindow", owningItem(), [&] { return display->OvkCreateWindow(parent, &m_window); });
     return FAILED(result) || (m_window && m_display.get()) ? result : E_FAIL;
 }
 
@@ -235,5 +234,5 @@ HRESULT CovpItemView::tellDisplay(const char* name, HRESULT (CovDisplay::*operat
     CovDisplay* display = m_display.get();
     if (!display)
         return withoutDisplay;
-    return guarded([&] { return timed(name, m_item, [&] { return (display->*operation)(); }); });
+    return guarded([&] { return timed(name, owningItem(), [&] { return (display->*operation)(); }); });
 }

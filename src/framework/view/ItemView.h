@@ -29,7 +29,7 @@ public:
 
     static void RegisterCommands(CommandTables& commands) { commands.addTearoff(&CovpItemView::m_display); }
 
-    /// The view takes no reference on `item`.
+    /// The view keeps `item` alive, since the explorer may drop the two in either order. So no item may keep its views.
     void Init(CovItemUI* item, const GUID& viewId, CvlBStr caption, DWORD viewWord, HICON icon,
               const GUID& secondId = {}) noexcept;
     /// Where the view stands among the item's views. Call it after Init.
@@ -74,7 +74,7 @@ protected:
     HRESULT OnPopupMenu(DWORD flags, IUnknown* builder, long* position) override;
     HRESULT OnToolbar(DWORD flags, IUnknown* builder, long* position) override;
 
-    CovItemUI* owningItem() const noexcept { return m_item; }
+    CovItemUI* owningItem() const noexcept { return m_item.get(); }
 
 private:
     HRESULT createWindow(HWND parent);
@@ -83,7 +83,7 @@ private:
     HRESULT tellDisplay(const char* name, HRESULT (CovDisplay::*operation)(), HRESULT withoutDisplay = S_OK) noexcept;
 
     CovpViewEntry m_entry;
-    CovItemUI* m_item = nullptr;
+    CvlComPtr<CovItemUI> m_item;
     CovDisplay::Link m_display;
     HWND m_window = nullptr; ///< means nothing once the display is gone
 };
