@@ -41,7 +41,10 @@ public:
     const tStatus2& status() const noexcept { return m_status; }
 
 private:
-    void work() override
+    void work() override { CreateInMemoryDevice(); }
+
+    /// A class that the driver keeps in some other way gives no device, and no error either.
+    void CreateInMemoryDevice()
     {
         const std::wstring machine = nStorageUtils::getNormalizedMachineName(m_storage.get(), m_status);
         const tStorageClass storageClass = classAttribute(machine, kClassAttrStorageClass);
