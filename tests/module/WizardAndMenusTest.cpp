@@ -3,6 +3,8 @@
 #include "standins/model/DriverCall.h"
 #include "tests/fixture/ModuleTest.h"
 
+#include <future>
+
 using namespace standin;
 using namespace testing;
 
@@ -591,6 +593,29 @@ TEST_F(MenuBar, ReassignsTheNamesOfTheChosenSystemOnly)
 
     Transaction(kLinux).rename(remote, L"Rig");
     reassign(0, kLinux);
+    EXPECT_THAT(names(), ElementsAre(L"Dev1", L"Rig"));
+    EXPECT_THAT(takeMessages(), IsEmpty());
+}
+
+TEST_F(MenuBar, ReassigningLocallyWaitsForTheDelayedInitialisation)
+{
+    host.disconnect();
+    ASSERT_EQ(host.connect(provider.get()), S_OK);
+
+    // The job is held back until the user has confirmed and the command has had time to go on without it.
+    std::promise<void> confirmed;
+    std::promise<void> commandEnded;
+    const std::jthread explorer([&] {
+        EXPECT_EQ(confirmed.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        EXPECT_EQ(commandEnded.get_future().wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+        EXPECT_EQ(host.runJobs(), S_OK);
+    });
+    reassign(0, L"", [&](ScriptedPanel& panel) {
+        panel.pressOk();
+        confirmed.set_value();
+    });
+    commandEnded.set_value();
+
     EXPECT_THAT(names(), ElementsAre(L"Dev1", L"Rig"));
     EXPECT_THAT(takeMessages(), IsEmpty());
 }
