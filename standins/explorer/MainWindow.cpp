@@ -126,7 +126,6 @@ void MainWindow::run()
     showSelection();
     layOut();
     ShowWindow(m_window.get(), SW_SHOWDEFAULT);
-    SetForegroundWindow(m_window.get());
     SetFocus(tree.window());
 
     for (MSG message; !m_closing && GetMessageW(&message, nullptr, 0, 0) > 0; doPostedWork()) {
@@ -193,7 +192,8 @@ void MainWindow::showSelection()
         m_parts->shown = selected;
         m_parts->shownName = name;
         m_parts->views.show(selected);
-        if (!GetFocus() || GetFocus() == m_window.get())
+        // The focus may have gone with the old views.
+        if (GetActiveWindow() == m_window.get() && !IsChild(m_window.get(), GetFocus()))
             SetFocus(m_parts->tree.window());
     }
 
@@ -219,12 +219,9 @@ void MainWindow::goTo(const Place& place)
 
 Command MainWindow::createNewCommand()
 {
-    Commands entries = createNewListOf(m_outline, deviceFolderOf(m_parts->tree.selection().machine),
-                                       [this](const Place& created) { goTo(created); });
-    return {.text = L"Create &New",
-            .enabled = !entries.empty(),
-            .icon = ownIcon(IDI_CREATE_NEW),
-            .submenu = std::move(entries)};
+    const Commands entries = createNewListOf(m_outline, deviceFolderOf(m_parts->tree.selection().machine),
+                                             [this](const Place& created) { goTo(created); });
+    return {.text = L"Create &New", .enabled = !entries.empty(), .icon = ownIcon(IDI_CREATE_NEW), .submenu = entries};
 }
 
 Command MainWindow::renameCommand()
