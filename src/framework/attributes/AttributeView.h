@@ -60,7 +60,7 @@ private:
 
     ReportList m_list;
     RowModel m_rows;
-    const LineActions m_actions;
+    LineActions m_actions;
     ListKeys m_listKeys;
     CvlFlickerFreeWnd m_headerPainter;
     CvlFlickerFreeWnd m_listPainter;

@@ -94,10 +94,10 @@ bool LineActions::OnRenameItem(const VLIM* moniker) const
     return m_list.editLabel(line);
 }
 
-bool LineActions::OnBeginLabelEdit(int line) const
+bool LineActions::OnBeginLabelEdit(int line)
 {
-    const auto row = m_rows.FindRowOfLine(line);
-    const auto item = row ? GetRowItem(m_owner, *row) : nullptr;
+    m_editedRow = m_rows.FindRowOfLine(line);
+    const auto item = m_editedRow ? GetRowItem(m_owner, *m_editedRow) : nullptr;
     DWORD flags = 0;
     if (!item || FAILED(item->GetFlags(&flags)) || !(flags & kItemRenamable))
         return false;
@@ -108,16 +108,16 @@ bool LineActions::OnBeginLabelEdit(int line) const
     return true;
 }
 
-void LineActions::OnEndLabelEdit(int line, const std::wstring& typed) const
+void LineActions::OnEndLabelEdit(int line, const std::wstring& typed)
 {
-    const auto row = m_rows.FindRowOfLine(line);
+    const auto row = std::exchange(m_editedRow, std::nullopt);
     const CvlComPtr<IovItemUI> item(row ? GetRowExtensionItem(m_owner, *row) : nullptr);
     CvlBStr taken;
     if (!item || item->SetName(CvlBStr(typed).get()) != S_OK || FAILED(item->GetName(taken.put())) || !taken)
         return;
 
-    // The lines may have moved while the item was asking the user a question.
-    if (const auto now = m_rows.FindRowOfLine(line); now && now->objectId == row->objectId)
+    // If the lines have moved, the new name arrives with the store's notification.
+    if (m_rows.objectOfLine(line) == row->objectId)
         m_list.setLabel(line, narrow(taken.view()));
 }
 
@@ -136,7 +136,7 @@ void LineActions::showMenu(IUnknown* item, POINT onScreen) const
 void LineActions::deleteSelection() const
 {
     std::vector<VLIM> monikers;
-    for (int line = m_list.nextLine(LVNI_SELECTED); line != kNoLine; line = m_list.nextLine(LVNI_SELECTED, line)) {
+    for (const int line : m_list.selectedLines()) {
         if (const auto row = m_rows.FindRowOfLine(line))
             monikers.push_back(monikerOfRow(*row));
     }

@@ -20,9 +20,9 @@ public:
     /// The explorer's Rename command, if it means the focused line. Says whether the editing has begun.
     bool OnRenameItem(const VLIM* moniker) const;
     /// Says whether the line may be edited.
-    bool OnBeginLabelEdit(int line) const;
-    /// Renames the line's item, and shows the name that it took, which need not be the one typed.
-    void OnEndLabelEdit(int line, const std::wstring& typed) const;
+    bool OnBeginLabelEdit(int line);
+    /// Renames the item whose label was opened, and shows the name that it took, which need not be the one typed.
+    void OnEndLabelEdit(int line, const std::wstring& typed);
 
 private:
     CvlComPtr<IUnknown> extensionOfLine(int line) const;
@@ -32,4 +32,6 @@ private:
     CovItemUI& m_owner;
     const ReportList& m_list;
     const RowModel& m_rows;
+    /// The line under the edit box may come to show another object while the user types.
+    std::optional<OvkAttributeRow> m_editedRow;
 };

@@ -121,11 +121,22 @@ int ReportList::nextLine(UINT states, int after) const noexcept
     return IsWindow(m_window) ? send(LVM_GETNEXTITEM, after, static_cast<LPARAM>(states)) : kNoLine;
 }
 
+std::vector<int> ReportList::selectedLines() const
+{
+    std::vector<int> lines;
+    for (int line = nextLine(LVNI_SELECTED); line != kNoLine; line = nextLine(LVNI_SELECTED, line))
+        lines.push_back(line);
+    return lines;
+}
+
 void ReportList::selectAndFocus(int line) const noexcept
 {
-    LVITEMA item = itemAt(line, LVIF_STATE);
-    item.state = item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    sendPointer(LVM_SETITEMSTATE, line, &item);
+    setStates(line, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+void ReportList::deselect(int line) const noexcept
+{
+    setStates(line, LVIS_SELECTED, 0);
 }
 
 int ReportList::lineAt(POINT onScreen) const noexcept
@@ -163,6 +174,14 @@ void ReportList::setEditText(const std::string& text) const noexcept
 {
     if (const HWND edit = ListView_GetEditControl(m_window))
         SetWindowTextA(edit, text.c_str());
+}
+
+void ReportList::setStates(int line, UINT mask, UINT states) const noexcept
+{
+    LVITEMA item = itemAt(line, LVIF_STATE);
+    item.stateMask = mask;
+    item.state = states;
+    sendPointer(LVM_SETITEMSTATE, line, &item);
 }
 
 LRESULT ReportList::send(UINT message, WPARAM wParam, LPARAM lParam) const noexcept

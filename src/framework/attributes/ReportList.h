@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 inline constexpr int kNoLine = -1;
 inline constexpr int kNoImage = -1;
@@ -47,7 +48,9 @@ public:
     int selectedCount() const noexcept;
     /// The first line behind `after` that has all the LVNI_ `states`, or kNoLine.
     int nextLine(UINT states, int after = kNoLine) const noexcept;
+    std::vector<int> selectedLines() const;
     void selectAndFocus(int line) const noexcept;
+    void deselect(int line) const noexcept;
 
     /// The line whose icon or label lies at a point of the screen, or kNoLine.
     int lineAt(POINT onScreen) const noexcept;
@@ -59,6 +62,7 @@ public:
     void setEditText(const std::string& text) const noexcept;
 
 private:
+    void setStates(int line, UINT mask, UINT states) const noexcept;
     LRESULT send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const noexcept;
     LRESULT sendPointer(UINT message, WPARAM wParam, const void* data) const noexcept;
 

@@ -80,6 +80,12 @@ std::optional<OvkAttributeRow> RowModel::FindRowOfLine(int line) const
     return record != m_rows.end() ? std::optional(record->second.row) : std::nullopt;
 }
 
+GUID RowModel::objectOfLine(int line) const
+{
+    const auto row = FindRowOfLine(line);
+    return row ? row->objectId : GUID{};
+}
+
 void RowModel::ClearRows() noexcept
 {
     m_groups.clear();
@@ -156,13 +162,26 @@ void RowModel::RefreshRow(RowNumber number)
     if (found == m_rows.end())
         return;
 
-    const Record& record = found->second;
-    if (record.depth > 0) {
+    // Of the item's own rows, the first of a group decides what the others mean.
+    if (const Record& record = found->second; record.depth == 0)
+        refreshShownGroup(record.group);
+    else
         UpdateRowItems(number);
-    } else {
-        // The item's own rows may span thousands of lines, and the first decides what the others mean.
-        const ReportList::RedrawPause pause(m_list);
-        refreshGroup(record.group);
+}
+
+/// The lines stay where they are while the objects move through them. The selection must not pass to an object that
+/// the user never chose, or the next Delete would take it.
+void RowModel::refreshShownGroup(std::size_t index)
+{
+    std::set<GUID, GuidLess> chosen;
+    for (const int line : m_list.selectedLines())
+        chosen.insert(objectOfLine(line));
+
+    const ReportList::RedrawPause pause(m_list);
+    refreshGroup(index);
+    for (const int line : m_list.selectedLines()) {
+        if (!chosen.contains(objectOfLine(line)))
+            m_list.deselect(line);
     }
 }
 

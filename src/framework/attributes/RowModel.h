@@ -12,7 +12,7 @@ class RowCells;
 
 /// Keeps the lines of an attribute view's list in step with the rows that the owning item describes.
 /// A cell that cannot be read stays empty, and the others are still shown. It belongs to the window's thread; only
-/// FindRowOfLine may be called while another of its operations is under way.
+/// FindRowOfLine and objectOfLine may be called while another of its operations is under way.
 class RowModel {
 public:
     RowModel(CovItemUI& owner, const ReportList& list) noexcept : m_owner(owner), m_list(list) {}
@@ -26,6 +26,8 @@ public:
 
     /// A copy, since rows come and go whenever messages are pumped.
     std::optional<OvkAttributeRow> FindRowOfLine(int line) const;
+    /// GUID_NULL for a line without row.
+    GUID objectOfLine(int line) const;
 
 private:
     using RowNumber = std::size_t;
@@ -58,6 +60,7 @@ private:
     void unwatchRow(RowNumber number, const OvkAttributeRow& row) noexcept;
 
     void RefreshRow(RowNumber number);
+    void refreshShownGroup(std::size_t index);
     void refreshGroup(std::size_t index);
     void SyncArrayRows(std::size_t index, int lineCount);
     void ForgetLineRows(const Group& group) noexcept;

@@ -248,6 +248,19 @@ TEST_F(AttributeView, ForgetsTheRowsOfAnEarlierExpansion)
     EXPECT_EQ(callCount("IovsObject::GetString"), 1);
 }
 
+TEST_F(AttributeView, TheSelectionNeverPassesToAnotherObject)
+{
+    const auto children = openWithThreeChildren();
+    addChild(L"D");
+    pumpMessages();
+
+    select({0, 1});
+    Transaction(L"").remove(children[1]);
+    EXPECT_THAT(shown(), ElementsAre("A", "C", "D"));
+    press(VK_DELETE);
+    EXPECT_THAT(host.log().deletionRequests, ElementsAre(children[0]));
+}
+
 TEST_F(AttributeView, RebuildsOnlyWhenARemovedObjectIsShown)
 {
     const auto children = openWithThreeChildren();
@@ -717,6 +730,19 @@ TEST_F(AttributeViewWithFocus, EditsLabels)
     finishEditing("", VK_ESCAPE);
     items[1]->m_flags &= ~kItemRenamable;
     EXPECT_EQ(askToRename(&items[1]->moniker()), 0);
+}
+
+TEST_F(AttributeViewWithFocus, RenamesTheObjectWhoseLabelWasOpenedThoughTheLinesMove)
+{
+    const auto children = openWithThreeChildren();
+    show();
+    SetFocus(view);
+    press(VK_F2);
+    setAttribute(folder, kAttrChildren, References{{children[1]}, {children[0]}, {children[2]}});
+    pumpMessages();
+
+    finishEditing("New", VK_RETURN);
+    EXPECT_THAT(shown(), ElementsAre("B", "New (as the item spells it)", "C"));
 }
 
 class DropTarget : public CVLComObjectRoot, public IDropTarget {
