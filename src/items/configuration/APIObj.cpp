@@ -3,8 +3,6 @@
 #include "panels/GXTKFItemView.h"
 #include "provider/shared/driver/Report.h"
 
-namespace {} // namespace
-
 void CTelvoAPIObj::OpenSessions(tStatus2& status)
 {
     CTelvoSessionItem::OpenSessions(status);

@@ -24,11 +24,14 @@ int takeNumber(std::wstring_view& text) noexcept
     return static_cast<int>(number);
 }
 
-int takeUpperCase(std::wstring_view& text) noexcept
+/// Takes one character off the front of each text, and gives their difference in upper case.
+int takeCharacters(std::wstring_view& a, std::wstring_view& b) noexcept
 {
-    const wchar_t first = text.front();
-    text.remove_prefix(1);
-    return std::towupper(first);
+    // The names in a folder tend to begin alike, and towupper is slow enough to dominate the sorting.
+    const int difference = a.front() == b.front() ? 0 : std::towupper(a.front()) - std::towupper(b.front());
+    a.remove_prefix(1);
+    b.remove_prefix(1);
+    return difference;
 }
 
 } // namespace
@@ -37,8 +40,8 @@ int naturalCompare(std::wstring_view a, std::wstring_view b) noexcept
 {
     const int byLength = static_cast<int>(a.size()) - static_cast<int>(b.size());
     while (!a.empty() && !b.empty()) {
-        const auto take = startsWithDigit(a) && startsWithDigit(b) ? takeNumber : takeUpperCase;
-        if (const int difference = take(a) - take(b); difference != 0)
+        const bool numbers = startsWithDigit(a) && startsWithDigit(b);
+        if (const int difference = numbers ? takeNumber(a) - takeNumber(b) : takeCharacters(a, b); difference != 0)
             return difference;
     }
     // Letting the lengths decide any sooner would make no ordering: a1b < a001 < a001a < a1b.
