@@ -95,6 +95,9 @@ TEST(ExplorerAbroad, PrintsWhatItWouldShowInTheUsersLanguage)
           "Toolbar: Konfigurieren... | Task erstellen...; TEDS konfigurieren...\n",
           "Views: Einstellungen; Anschlussbelegung\n"}},
         {LANG_FRENCH, {"Toolbar: Configurer... | Créer une tâche...; Configurer TEDS...\n"}},
+        {LANG_JAPANESE, {"Context menu: タスクを作成...;"}},
+        {LANG_KOREAN, {"Context menu: 태스크 만들기...;"}},
+        {LANG_CHINESE, {"Context menu: 创建任务...;"}},
     };
 
     const Explorer explorer(L"--print");
