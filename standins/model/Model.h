@@ -119,6 +119,8 @@ struct System {
     std::uint64_t changeNumber = 1;
     std::vector<std::wstring> syncConnections;
     std::wstring persistDetails; ///< the text that the system API gives with a failed Persist
+    /// The storage classes of the report specifications that the driver has made.
+    std::vector<tStorageClass> reportedClasses;
 
     GUID chassis{}; ///< of a real-time system: the local object that stands for it in the tree
     GUID taskFolder{};

@@ -75,7 +75,7 @@ tReportSpec::tReportSpec(const wchar_t* machine, const tSSRawGUID& object, std::
 {
     driverCall("tReportSpec", status, [&] {
         const auto locked = model();
-        const System& system = reachableSystem(locked, orEmpty(machine));
+        System& system = reachableSystem(locked, orEmpty(machine));
         if (!locked->findObject(object))
             throw kErrorNoSuchObject;
         const Object& reported = driverObjectOf(locked, system.name, locked->driverObject(object).id);
@@ -89,6 +89,7 @@ tReportSpec::tReportSpec(const wchar_t* machine, const tSSRawGUID& object, std::
                 spec->children.push_back(
                     {locked->object(channel).name(), kStorageChannel, locked->object(channel).driver.report});
         }
+        system.reportedClasses.push_back(storageClass);
         m_implementation = spec.release();
     });
 }

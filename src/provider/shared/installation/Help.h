@@ -10,8 +10,6 @@
 #include <string_view>
 
 /// Opens the driver's help, from the menu bar and from a device's menu alike.
-
-/// Opens the legacy driver help. The menu bar and every device have it.
 inline constexpr GUID kCmdTelvoHelp = "{C044A883-9016-4901-8E12-A4D884474194}"_guid;
 
 namespace tTKFuiProviderUtils {
