@@ -185,6 +185,7 @@ public:
             }
             if (parentAnswers([&](CovCommand& parent) { return parent.GetCommandState(command, param, state); }))
                 return S_OK;
+            // NOLINTNEXTLINE(bugprone-parent-virtual-call): the states of every base are in the one table
             return this->CovCommand::GetCommandState(command, param, state);
         });
     }
@@ -202,6 +203,7 @@ public:
             if (parentAnswers(
                     [&](CovCommand& parent) { return parent.SetCommandState(command, param, newState, oldState); }))
                 return S_OK;
+            // NOLINTNEXTLINE(bugprone-parent-virtual-call): the states of every base are in the one table
             return this->CovCommand::SetCommandState(command, param, newState, oldState);
         });
     }

@@ -135,6 +135,19 @@ TEST_F(Devices, EveryClassHasItsIconsMenusViewsAndReportOnEverySystem)
     }
 }
 
+TEST_F(Devices, EveryClassIsOnTheProvidersListForBothTargets)
+{
+    UniqueTaskMemory<GUID> list;
+    ULONG count = 0;
+    ASSERT_EQ(provider->GetItemClasses(list.put(), &count), S_OK);
+    const std::span classes(list.get(), count);
+
+    EXPECT_EQ(count, 76U);
+    EXPECT_EQ(std::ranges::count(classes, "{5AA38421-5A74-42D7-B9A2-C6AA3B480BDB}"_guid), 28);
+    for (const DeviceKind& kind : kKinds)
+        EXPECT_EQ(std::ranges::count(classes, kind.classId), 2) << kind.name;
+}
+
 TEST_F(Devices, TheOverlayFollowsStateAndReservation)
 {
     const struct {
@@ -198,7 +211,7 @@ TEST_F(Devices, ARefreshLeavesADeviceAloneWhileItsSystemIsOffline)
 
 TEST_F(Devices, ViewsAreOrderedFilteredAndGivenTheirIcons)
 {
-    const GUID classId = product({{kClassAttrViews, Texts{L"networkconfig.GXT", L"", L"DeviceResourceView.gxt",
+    const GUID classId = product({{kClassAttrViews, Texts{L"NETWORKCONFIG.gxt", L"", L"DeviceResourceView.gxt",
                                                           L"7b1f3c52-9a44-4d0e-8c61-2f5e0d9a7b13.wpf", L"Other.xap",
                                                           L"SigCondFirmwareUpdater.gxt", L"DeviceSettings.gxt"}}});
     const Device real = device(classId);
