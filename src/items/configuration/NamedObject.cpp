@@ -117,10 +117,12 @@ HRESULT CTelvoNamedObject::rename(const wchar_t* name)
         return S_OK;
 
     const GUID id = driverObjectId(status);
-    const bool fixDependants = decideToFixDependants(id, status);
+    const std::optional<bool> fixDependants = decideToFixDependants(id, status);
+    if (!fixDependants)
+        return E_FAIL;
     {
         const tStorageWriteGuard write(GetSession(status), status);
-        nVLDPAI100::setObjectName(write.writer(), id, name, fixDependants, status);
+        nVLDPAI100::setObjectName(write.writer(), id, name, *fixDependants, status);
         nVLDPAI100::save(write.writer(), status);
     }
     if (status.isError()) {
@@ -132,7 +134,8 @@ HRESULT CTelvoNamedObject::rename(const wchar_t* name)
     return status.isError() ? E_FAIL : S_OK;
 }
 
-bool CTelvoNamedObject::decideToFixDependants(const GUID& id, tStatus2& status) const
+/// Nothing when the question could not be shown: either answer changes other objects, so neither may be assumed.
+std::optional<bool> CTelvoNamedObject::decideToFixDependants(const GUID& id, tStatus2& status) const
 {
     if (m_kind.dependantClasses.empty())
         return true;
@@ -145,8 +148,10 @@ bool CTelvoNamedObject::decideToFixDependants(const GUID& id, tStatus2& status) 
         for (const tStorageClass dependantClass : m_kind.dependantClasses)
             nVLDPAI100::appendDependentObjects(read.reader(), id, dependantClass, adder, status);
     }
-    return !dependants.empty() &&
-           askUser(m_kind.askToFixDependants.text, m_kind.askToFixDependants.caption, MB_YESNO) == IDYES;
+    if (dependants.empty())
+        return false;
+    const int answer = askUser(m_kind.askToFixDependants.text, m_kind.askToFixDependants.caption, MB_YESNO);
+    return answer != 0 ? std::optional(answer == IDYES) : std::nullopt;
 }
 
 /// A folder sorts its children by name.

@@ -48,7 +48,7 @@ private:
     std::wstring readName(tStatus2& status) const;
 
     HRESULT rename(const wchar_t* name);
-    bool decideToFixDependants(const GUID& id, tStatus2& status) const;
+    std::optional<bool> decideToFixDependants(const GUID& id, tStatus2& status) const;
     void notifyParents(tStatus2& status) const;
 
     void refreshValidity();
