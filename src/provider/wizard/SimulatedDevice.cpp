@@ -27,8 +27,9 @@ constexpr tStorageClass kCreatableClasses[] = {kStorageDevice, kStorageZELQChass
 struct DeviceChoice {
     GUID deviceClass{};
     bool simulated = false;
-    std::int32_t chassis = kNoPosition;
-    std::int32_t slot = kNoPosition;
+    // Nothing when the user's entry could not be read.
+    std::optional<std::int32_t> chassis = kNoPosition;
+    std::optional<std::int32_t> slot = kNoPosition;
 };
 
 /// Builds a device in the driver's memory and saves it to the store.
@@ -66,10 +67,14 @@ private:
 
         if (const std::int32_t bus = classAttribute(machine, kClassAttrBusKind);
             bus == kBusPXI || bus == kBusPXIExpress) {
-            setInMemoryStorageAttributeU32(session.get(), draft, kObjectAttrChassis, m_choice.chassis, m_status);
-            setInMemoryStorageAttributeU32(session.get(), draft, kObjectAttrSlot, m_choice.slot, m_status);
+            if (!m_choice.chassis || !m_choice.slot) {
+                setStatus(m_status, kStatusPanelFailed);
+                return {};
+            }
+            setInMemoryStorageAttributeU32(session.get(), draft, kObjectAttrChassis, *m_choice.chassis, m_status);
+            setInMemoryStorageAttributeU32(session.get(), draft, kObjectAttrSlot, *m_choice.slot, m_status);
             if (storageClass != kStorageRelayonDevice)
-                setDefaultNameForPXIDevice(session.get(), draft, m_choice.chassis, m_choice.slot, m_status);
+                setDefaultNameForPXIDevice(session.get(), draft, *m_choice.chassis, *m_choice.slot, m_status);
         }
 
         GUID stored{};
@@ -107,8 +112,8 @@ std::optional<DeviceChoice> ChooseSimulatedDevice(const tOvsStorageRef& storage,
     panel.read(control::kOfflineDevice);
     return DeviceChoice{.deviceClass = GUIDFromString(narrow(panel.read(control::kDeviceClassId).value_or(L""))),
                         .simulated = true,
-                        .chassis = panel.read(control::kPxiChassis).value_or(kNoPosition),
-                        .slot = panel.read(control::kPxiSlot).value_or(kNoPosition)};
+                        .chassis = panel.read(control::kPxiChassis),
+                        .slot = panel.read(control::kPxiSlot)};
 }
 
 /// False too when the store cannot say: the driver will then give its own reason.
