@@ -13,6 +13,8 @@ Brindle::CvlCS g_lock;
 // Never destroyed: it may hold objects of DLLs that are gone by the time the process ends.
 Model& g_model = *new Model;
 
+std::atomic<unsigned long> g_idCount;
+
 std::wstring systemKey(std::wstring_view machine)
 {
     std::wstring key(machine);
@@ -137,6 +139,7 @@ void resetModel()
     {
         const ScopedLock lock(g_lock);
         g_model = {};
+        g_idCount = 0;
         for (const StandardClass& row : kStandardClasses) {
             Class& added = g_model.classes[row.id] = {.base = row.base, .name = row.name, .attributes = {}};
             if (row.storageClass != kStorageNone)
@@ -148,9 +151,8 @@ void resetModel()
 
 GUID newId()
 {
-    static std::atomic<unsigned long> count;
     GUID id = "{00000000-7E1F-4A0B-9C2D-5A4E0D1B6F38}"_guid;
-    id.Data1 = ++count * 0x9E3779B1; // an odd factor: no two alike, and not in the order of creation
+    id.Data1 = ++g_idCount * 0x9E3779B1; // an odd factor: no two alike, and not in the order of creation
     return id;
 }
 

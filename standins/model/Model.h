@@ -198,6 +198,7 @@ inline LockedModel model()
 /// Back to the driver's standard classes and a local system with three empty folders.
 STANDIN_API void resetModel();
 
+/// The same ids come in the same order after every reset.
 STANDIN_API GUID newId();
 
 /// The id of a stored object's copy in a configuration-UI session.
