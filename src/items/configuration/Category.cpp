@@ -7,8 +7,6 @@
 #include "items/configuration/NaturalOrder.h"
 #include "provider/shared/store/StoreRefs.h"
 
-#include <ranges>
-
 namespace {
 
 constexpr GUID kAttributeViewId = "{2F079E40-FAB7-11D3-8CB3-00A02416C493}"_guid;
@@ -42,7 +40,7 @@ void SortChildrenByName(StoreObjects& children)
 {
     std::vector<NamedChild> named(std::move_iterator(children.begin()), std::move_iterator(children.end()));
     std::ranges::sort(named, tNameLess());
-    std::ranges::move(named | std::views::transform(&NamedChild::object), children.begin());
+    std::ranges::transform(named, children.begin(), [](NamedChild& child) { return std::move(child.object); });
 }
 
 } // namespace
