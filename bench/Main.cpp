@@ -5,14 +5,11 @@
 #include "bench/Scene.h"
 #include "standins/broker/Panels.h"
 #include "standins/host/Menus.h"
+#include "standins/host/Program.h"
 #include "standins/model/Calls.h"
-#include "standins/model/Installation.h"
 #include "standins/sample/Sample.h"
 
 #include <commctrl.h>
-#include <fcntl.h>
-#include <io.h>
-#include <ole2.h>
 
 #include <cmath>
 #include <cstdio>
@@ -258,9 +255,6 @@ constexpr Figure kFigures[] = {
 
 void measureAll()
 {
-    throwIfFailed(OleInitialize(nullptr));
-    const ScopeExit leaveOle(OleUninitialize);
-    const PrivateRegistry registry;
 
     for (const Figure& figure : kFigures) {
         const double value = figure.measure();
@@ -276,18 +270,5 @@ void measureAll()
 
 int main()
 {
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
-    try {
-        bench::measureAll();
-    } catch (const std::exception& failure) {
-        complain(failure.what());
-    } catch (...) {
-        complain(formatText("a call failed: 0x%08lX", resultOfCurrentException()));
-    }
-
-    const auto problems = looseEnds();
-    for (const std::string& problem : problems)
-        std::fprintf(stderr, "bench: %s\n", problem.c_str());
-    return problems.empty() ? EXIT_SUCCESS : EXIT_FAILURE;
+    return runProgram("bench", [](const PrivateRegistry&) { bench::measureAll(); });
 }

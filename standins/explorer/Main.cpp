@@ -6,12 +6,8 @@
 #include "standins/explorer/Documents.h"
 #include "standins/explorer/MainWindow.h"
 #include "standins/host/Module.h"
-#include "standins/model/Installation.h"
+#include "standins/host/Program.h"
 #include "standins/sample/Sample.h"
-
-#include <fcntl.h>
-#include <io.h>
-#include <ole2.h>
 
 #include <cstdio>
 
@@ -74,11 +70,8 @@ void print()
         complain("blocks of task memory were left: " + std::to_string(blocks));
 }
 
-void run(bool printing)
+void run(bool printing, const PrivateRegistry& registry)
 {
-    check(OleInitialize(nullptr), "OleInitialize");
-    const ScopeExit leaveOle(OleUninitialize);
-    const PrivateRegistry registry;
     resetModel();
     addSample();
 
@@ -94,24 +87,11 @@ void run(bool printing)
 
 int main(int count, char** arguments)
 {
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
     const bool printing = count == 2 && std::string_view(arguments[1]) == "--print";
     if (count > 1 && !printing) {
         std::fputs("Usage: orvikan [--print]\n", stderr);
         return kUsageError;
     }
 
-    try {
-        run(printing);
-    } catch (const std::exception& failure) {
-        complain(failure.what());
-    } catch (...) {
-        complain(formatText("a call failed: 0x%08lX", resultOfCurrentException()));
-    }
-
-    const auto problems = looseEnds();
-    for (const std::string& problem : problems)
-        std::fprintf(stderr, "orvikan: %s\n", problem.c_str());
-    return problems.empty() ? EXIT_SUCCESS : EXIT_FAILURE;
+    return runProgram("orvikan", [=](const PrivateRegistry& registry) { run(printing, registry); });
 }
