@@ -171,6 +171,12 @@ protected:
 
     ~CovItemUI();
 
+    static bool isOverlay(long iconState) noexcept
+    {
+        return iconState == kIconOverlay || iconState == kIconOpenOverlay;
+    }
+    static bool wantsStandardViews(DWORD flags) noexcept { return (flags & ~kViewsRouted) == 0; }
+
     /// For an item that was bound without a storage and has found its own.
     void setStorage(CvlComPtr<IovsStorage> storage) noexcept { m_storage = std::move(storage); }
 

@@ -4,7 +4,7 @@
 
 void CTelvoSessionItem::OnBind()
 {
-    m_provider = dynamic_cast<CvlTKFuiProvider*>(provider());
+    CvlTKFuiObservedItem::OnBind();
     OpenSessions(m_openStatus);
 }
 
@@ -28,8 +28,7 @@ std::wstring CTelvoSessionItem::machineName() const
 
 STDMETHODIMP CTelvoSessionItem::Advise() noexcept
 {
-    if (m_provider && storage())
-        guarded([&] { m_provider->AdviseStorageObserver(storage(), m_openStatus); });
+    guarded([this] { adviseStorageObserver(m_openStatus); });
     return S_OK;
 }
 

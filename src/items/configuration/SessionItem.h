@@ -1,12 +1,11 @@
 #pragma once
 
-#include "framework/item/ItemUI.h"
-#include "provider/Provider.h"
+#include "provider/core/ObservedItem.h"
 #include "sdk/explorer/Resources.h"
 
 /// An item that works through the driver session of its machine. It opens the session once, when it is bound. If that
 /// fails it has no context menu and no toolbar, and every operation that asks for the session inherits the failure.
-class CTelvoSessionItem : public CovItemUI {
+class CTelvoSessionItem : public CvlTKFuiObservedItem {
 public:
     STDMETHODIMP Advise() noexcept override;
     STDMETHODIMP BuildPopupMenu(DWORD flags, IUnknown* builder) noexcept override;
@@ -31,15 +30,8 @@ protected:
     /// For the normal and the open state.
     void setIcon(int id) noexcept { m_iconIds[kIconNormal] = m_iconIds[kIconOpen] = id; }
 
-    static bool isOverlay(long iconState) noexcept
-    {
-        return iconState == kIconOverlay || iconState == kIconOpenOverlay;
-    }
-    static bool wantsStandardViews(DWORD flags) noexcept { return (flags & ~kViewsRouted) == 0; }
-
 private:
     tStatus2 m_openStatus;
     bool m_versionCompatible = false;
     SharedSessionCell m_session;
-    CvlComPtr<CvlTKFuiProvider> m_provider; ///< null under a provider of another class
 };

@@ -182,7 +182,8 @@ void CMeasurementDevice::OnConfigureTEDS()
         return;
 
     tStatus2 status;
-    const UniqueConfigUISession session(nVLDPAI100::getConfigUISession(targetHost().c_str(), true, status));
+    const UniqueConfigUISession session(
+        nVLDPAI100::getConfigUISession(targetHost().c_str(), nVLDPAI100::kForInMemoryWork, status));
     GUID inMemory{};
     nVLDPAI100::getMatchingGUIDFromInMemoryStorage(session.get(), GetDriverObjectID(status), &inMemory, status);
     CModalGX2 modal(kTEDSPanel, nullptr, 0, session.get(), getMainWindow(), status);

@@ -41,7 +41,8 @@ void CZELQChassis::OnToolbar(MenuWriter& toolbar)
 void CZELQChassis::OnConfigureSimulatedChassis()
 {
     tStatus2 status;
-    const UniqueConfigUISession session(nVLDPAI100::getConfigUISession(targetHost().c_str(), true, status));
+    const UniqueConfigUISession session(
+        nVLDPAI100::getConfigUISession(targetHost().c_str(), nVLDPAI100::kForInMemoryWork, status));
     CModalGX2 modal(kChassisPanel, nullptr, 0, session.get(), getMainWindow(), status);
     GUID inMemory{};
     nVLDPAI100::getMatchingGUIDFromInMemoryStorage(session.get(), GetDriverObjectID(status), &inMemory, status);

@@ -62,11 +62,10 @@ std::optional<ULONG> findDriverEntry(const PropertyBagHandle& bag)
 
 void CvlTKFuiItemBase::OnBind()
 {
-    CovItemUI::OnBind();
+    CvlTKFuiObservedItem::OnBind();
     m_targetHost = nProviderUtils::getTargetHostName(moniker());
     if (!storage())
         openStorage(m_status);
-    m_provider = dynamic_cast<CvlTKFuiProvider*>(provider());
 
     setStatus(m_status, failureOf([this] { LoadFromStorage(m_status); }));
     if (m_status.code() == kStatusTargetUnusable && !m_targetHost.empty()) {
@@ -205,11 +204,8 @@ bool CvlTKFuiItemBase::isSystemOffline()
 
 STDMETHODIMP CvlTKFuiItemBase::Advise() noexcept
 {
-    if (!m_provider || !storage())
-        return S_OK;
-
     tStatus2 status = itemStatus();
-    setStatus(status, failureOf([&] { m_provider->AdviseStorageObserver(storage(), status); }));
+    setStatus(status, failureOf([&] { adviseStorageObserver(status); }));
     if (status.isError())
         setStateIcons(kExplorerIconError);
     const ScopedLock lock(m_statusLock);
@@ -224,7 +220,7 @@ STDMETHODIMP CvlTKFuiItemBase::GetIcon(long state, HICON* icon) noexcept
     if (m_traits.rereadsStateForIcon)
         guarded([this] { CvlTKFuiItemBase::UpdateStateIcons(); });
 
-    if (state == kIconOverlay || state == kIconOpenOverlay) {
+    if (isOverlay(state)) {
         // The icon ids belong to this thread, so the state icon gets there only now.
         m_iconIds[state] = m_stateIcon;
         return CovItemUI::GetIcon(state, icon);
@@ -286,7 +282,7 @@ tStatus2 CvlTKFuiItemBase::itemStatus() const noexcept
 std::uint32_t CvlTKFuiItemBase::GetConfigUISession(tStatus2& status)
 {
     if (!m_uiSession)
-        m_uiSession.reset(nVLDPAI100::getConfigUISession(m_targetHost.c_str(), false, status));
+        m_uiSession.reset(nVLDPAI100::getConfigUISession(m_targetHost.c_str(), nVLDPAI100::kNoInMemoryWork, status));
     return m_uiSession.get();
 }
 

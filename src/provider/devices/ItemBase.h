@@ -1,7 +1,6 @@
 #pragma once
 
-#include "framework/item/ItemUI.h"
-#include "provider/Provider.h"
+#include "provider/core/ObservedItem.h"
 #include "sdk/driver/TelvoInterfaces.h"
 #include "support/sysapicpp/FrameworkHandle.h"
 
@@ -23,7 +22,7 @@ struct DeviceTraits {
 
 /// The base of every device in the tree. It overrides the explorer's own item for the device, whose property bag it
 /// reads. A device that fails to load keeps the failure in its item status, and shows nothing but the error view.
-class CvlTKFuiItemBase : public CovCommandMap<CvlTKFuiItemBase, CovItemUI>,
+class CvlTKFuiItemBase : public CovCommandMap<CvlTKFuiItemBase, CvlTKFuiObservedItem>,
                          public ITelvoSDCAttrib,
                          public ITelvoHelpUtils {
 public:
@@ -134,7 +133,6 @@ private:
     std::uint32_t m_configHandle = 0; ///< lent by the session
     UniqueConfigUISession m_uiSession;
     UniqueConfigHandle m_hardwareSession;
-    CvlComPtr<CvlTKFuiProvider> m_provider;
 
     // The storage observer reaches these from the store's threads, once the item has been bound.
     mutable Brindle::CvlCS m_statusLock;

@@ -3,19 +3,16 @@
 #include "framework/provider/Resources.h"
 #include "panels/GXTKFItemView.h"
 #include "provider/devices/ItemBase.h"
-#include "provider/shared/errors/StatusTexts.h"
 #include "provider/shared/installation/PanelFiles.h"
 #include "resources/ResourceIds.h"
 #include "sdk/explorer/Resources.h"
 
 namespace {
 
-constexpr std::wstring_view kErrorPanel = L"ErrorView.gxt";
 constexpr std::wstring_view kResourcePanel = L"deviceresourceview.gxt";
 constexpr std::wstring_view kNetworkPanel = L"NetworkConfig.gxt";
 constexpr std::wstring_view kFirmwarePanel = L"SigCondFirmwareUpdater.gxt";
 
-constexpr DWORD kErrorViewOrder = 20000;
 constexpr DWORD kNetworkViewOrder = 19000;
 constexpr DWORD kFirstViewOrder = 4096;
 constexpr DWORD kViewOrderStep = 16;
@@ -25,7 +22,7 @@ constexpr DWORD kViewOrderStep = 16;
 HRESULT CvlTKFuiItemBase::OnGetViews(DWORD flags, ItemViews& views)
 {
     throwIfFailed(CovItemUI::OnGetViews(flags, views));
-    if (flags & ~kViewsRouted)
+    if (!wantsStandardViews(flags))
         return S_OK;
     if (const tStatus2 status = itemStatus(); status.isError()) {
         addErrorView(views, status);
@@ -61,11 +58,8 @@ void CvlTKFuiItemBase::addErrorView(ItemViews& views, const tStatus2& failure)
 {
     tStatus2 dropped;
     const std::uint32_t uiSession = GetConfigUISession(dropped);
-    const auto message = tTKFuiProviderUtils::getErrorMessage(LoadProviderString(IDS_DEVICE_COMMUNICATION), failure);
-
     const auto view = CVLComObject<CovGXTKFItemView>::CreateAddRefed();
-    view->InitWithError(this, GetMHWConfigHandle(dropped), uiSession, kErrorPanel, kExplorerIconError, message);
-    view->SetOrderWord(kErrorViewOrder);
+    view->InitAsErrorView(this, {.config = GetMHWConfigHandle(dropped), .tarven = uiSession}, failure);
     views.emplace_back(view);
 }
 
