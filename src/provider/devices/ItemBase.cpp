@@ -72,9 +72,6 @@ void CvlTKFuiItemBase::OnBind()
         m_status.clear();
         setStatus(m_status, kStatusRemoteTargetUnusable);
     }
-    // A load can fail before it has come to the icons, and also after.
-    if (m_status.isError())
-        setStateIcons(kExplorerIconError);
 }
 
 void CvlTKFuiItemBase::openStorage(tStatus2& status)
@@ -163,7 +160,6 @@ void CvlTKFuiItemBase::RefreshDeviceState(tStatus2& status) noexcept
     });
     if (failure != 0) {
         m_refreshFailure = failure;
-        setStateIcons(kExplorerIconError);
         setStatus(status, failure);
     }
 }
@@ -187,6 +183,8 @@ bool CvlTKFuiItemBase::UpdateStateIcons()
 
 void CvlTKFuiItemBase::OnRefresh(long argument)
 {
+    // The explorer may let go of the item when it hears of the refresh.
+    const CvlComPtr<CovItemUI> keepAlive(this);
     CovItemUI::OnRefresh(argument);
     notifyItem(moniker(), kNotifyRefreshed);
     if (tStatus2 dropped; !isSystemOffline())
@@ -204,10 +202,9 @@ bool CvlTKFuiItemBase::isSystemOffline()
 
 STDMETHODIMP CvlTKFuiItemBase::Advise() noexcept
 {
-    tStatus2 status = itemStatus();
+    // Not itemStatus(): a failed refresh must neither become lasting nor keep away the observer that would end it.
+    tStatus2 status = m_status;
     setStatus(status, failureOf([&] { adviseStorageObserver(status); }));
-    if (status.isError())
-        setStateIcons(kExplorerIconError);
     const ScopedLock lock(m_statusLock);
     m_status.merge(status);
     return S_OK;
@@ -222,7 +219,7 @@ STDMETHODIMP CvlTKFuiItemBase::GetIcon(long state, HICON* icon) noexcept
 
     if (isOverlay(state)) {
         // The icon ids belong to this thread, so the state icon gets there only now.
-        m_iconIds[state] = m_stateIcon;
+        m_iconIds[state] = itemStatus().isError() ? kExplorerIconError : m_stateIcon.load();
         return CovItemUI::GetIcon(state, icon);
     }
     const auto& icons = m_traits.icons;

@@ -135,7 +135,7 @@ private:
     UniqueConfigHandle m_hardwareSession;
 
     // The storage observer reaches these from the store's threads, once the item has been bound.
-    mutable Brindle::CvlCS m_statusLock;
+    mutable Brindle::CvlCS m_statusLock; ///< only the user-interface thread writes m_status
     tStatus2 m_status;
     std::atomic<std::int32_t> m_refreshFailure = 0;
     std::atomic<bool> m_simulated = false;
