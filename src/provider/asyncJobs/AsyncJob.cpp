@@ -43,9 +43,7 @@ void tAsyncJob::reportResult(const std::wstring& text) const noexcept
     owner->OnAsyncJobCompleted(result);
 }
 
-tAsyncJobMap::tAsyncJobMap(CvlComPtr<CovProvider> provider, const VLIM& itemMoniker)
-    : m_provider(std::move(provider)), m_itemMoniker(copyOf(itemMoniker))
-{}
+tAsyncJobMap::tAsyncJobMap(const VLIM& itemMoniker) : m_itemMoniker(copyOf(itemMoniker)) {}
 
 GUID tAsyncJobMap::queueJob(const CvlComPtr<tAsyncJob>& job)
 {
@@ -75,7 +73,7 @@ void tAsyncJobMap::abortJob(const GUID& id) const noexcept
 
 void tAsyncJobMap::OnAsyncJobCompleted(const tTelvoAsyncJobResult& result) noexcept
 {
-    if (IovHostServices* services = m_provider ? m_provider->GetHostServices() : nullptr)
+    if (const auto services = CovProvider::GetCurrentHostServices())
         services->ReportJobResult(&m_itemMoniker, 0, 0, kTelvoAsyncJobResultType, 0, &result);
     erase(result.jobId);
 }

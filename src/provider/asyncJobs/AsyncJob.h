@@ -47,7 +47,7 @@ private:
 /// may release the item at any moment, and must not be made to wait for a job that is busy calling the explorer.
 class tAsyncJobMap : public std::enable_shared_from_this<tAsyncJobMap> {
 public:
-    tAsyncJobMap(CvlComPtr<CovProvider> provider, const VLIM& itemMoniker);
+    explicit tAsyncJobMap(const VLIM& itemMoniker);
 
     /// Gives the job's new id. Throws when the host does not take the job, which then leaves no entry.
     GUID queueJob(const CvlComPtr<tAsyncJob>& job);
@@ -59,7 +59,6 @@ private:
     CvlComPtr<tAsyncJob> find(const GUID& id) const noexcept;
     void erase(const GUID& id) noexcept;
 
-    const CvlComPtr<CovProvider> m_provider;
     const VLIM m_itemMoniker;
     mutable Brindle::CvlCS m_lock; ///< never held across a call outside
     std::map<GUID, CvlComPtr<tAsyncJob>, GUIDLess> m_jobs;
