@@ -47,7 +47,7 @@ std::wstring resourceModulePath()
 
 } // namespace
 
-CovItemUI::~CovItemUI()
+void CovItemUI::leaveLiveTables() noexcept
 {
     if (m_liveItems)
         m_liveItems->remove(m_moniker, this);
@@ -57,8 +57,7 @@ void CovItemUI::SetVLIM(const VLIM& moniker)
 {
     VLIM copy = copyOf(moniker);
     // An entry under the old name could never be taken out again.
-    if (m_liveItems)
-        m_liveItems->remove(m_moniker, this);
+    leaveLiveTables();
     m_moniker = std::move(copy);
 }
 

@@ -169,7 +169,10 @@ protected:
         DWORD value = 0;
     };
 
-    ~CovItemUI();
+    ~CovItemUI() { leaveLiveTables(); }
+
+    /// From here on the provider no longer finds this item. Another item of the same name keeps its entries.
+    void leaveLiveTables() noexcept;
 
     static bool isOverlay(long iconState) noexcept
     {
