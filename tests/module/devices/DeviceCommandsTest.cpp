@@ -265,6 +265,23 @@ TEST_F(SimulatedChassis, IsConfiguredInItsPanel)
                             "releaseConfigUISession"));
 }
 
+TEST_F(SimulatedChassis, OutlivesItsPanelWhenTheExplorerDropsItMeanwhile)
+{
+    Device chassis = device(kClassZELQChassis, {{kTagSimulated, true}});
+    IovItemUI5* borrowed = chassis.item.get();
+    chassis.item.reset();
+    const int handles = openCount(kConfigHandle);
+    const auto drop = [&](ScriptedPanel&) {
+        host.dropItem(chassis.id);
+        EXPECT_EQ(openCount(kConfigHandle), handles);
+    };
+
+    panelScript(L"ZELQConfig.gxt").user = {drop, user::pressesOk};
+    EXPECT_EQ(borrowed->Execute("{DA547B64-D652-414D-BBB2-2FD7CC8FACAC}"_guid, 0), S_OK);
+    EXPECT_THAT(host.log().notifications, ElementsAre(Notification{L"", chassis.id, 0xDD6}));
+    EXPECT_EQ(openCount(kConfigHandle), handles - 1);
+}
+
 TEST_F(SimulatedChassis, ThePanelDoesNotRunAfterAFailure)
 {
     bool ran = false;

@@ -1,10 +1,12 @@
 // What the explorer sees of a device: icons, menus, views, reports, and how a device fails to load.
 
+#include "standins/host/Items.h"
 #include "standins/host/ReportWriter.h"
 #include "tests/module/devices/DeviceFixture.h"
 
 #include "sdk/SystemApi.h"
 #include "sdk/driver/TelvoInterfaces.h"
+#include "standins/model/DriverCall.h"
 
 #include <fstream>
 
@@ -194,6 +196,47 @@ TEST_F(Devices, AChangeInTheStoreRefreshesTheDeviceFromTheStoresThread)
     }
 }
 
+TEST_F(Devices, AChangeInTheStoreDoesNotReachADeviceThatIsLoadingOrBeingDestroyed)
+{
+    const GUID id = plugIn(kClassZELQModule);
+    device(kClassWQCCarrier); // so that the store is observed
+    host.dropItem(id);
+    host.clearLog();
+    int changes = 0;
+    const auto change = [&] {
+        std::jthread([&] { Transaction(L"").touch(id, kAttrState); }).join();
+        ++changes;
+    };
+
+    onCall("pvInitialize", change);
+    CvlComPtr<IovItemUI5> item = host.item(id);
+    onCall("pvInitialize", {});
+
+    // The explorer puts an item of its own in its place, and releases ours without a Detach.
+    host.setItem(id, Node::create(*monikerOf(id)).get());
+    onCall("pvFinalize", change);
+    item.reset();
+    onCall("pvFinalize", {});
+
+    EXPECT_EQ(changes, 2);
+    EXPECT_THAT(host.log().notifications, Not(Contains(Notification{L"", id, 0x810})));
+}
+
+TEST_F(Devices, ADeviceOutlivesTheRefreshThatMakesTheExplorerDropIt)
+{
+    Device carrier = device(kClassWQCCarrier);
+    IovItemUI5* borrowed = carrier.item.get();
+    carrier.item.reset();
+    const int handles = openCount(kConfigHandle);
+    onCall("IovHostServices::NotifyItem", [&] {
+        host.dropItem(carrier.id);
+        EXPECT_EQ(openCount(kConfigHandle), handles);
+    });
+    EXPECT_EQ(borrowed->Notify(5, 0), S_OK);
+    onCall("IovHostServices::NotifyItem", {});
+    EXPECT_EQ(openCount(kConfigHandle), handles - 1);
+}
+
 TEST_F(Devices, ARefreshLeavesADeviceAloneWhileItsSystemIsOffline)
 {
     const Device carrier = device(kClassWQCCarrier, {}, kWindowsTarget);
@@ -327,6 +370,7 @@ TEST_F(Devices, ABagThatGoesBadShowsTheErrorViewUntilItCanBeReadAgain)
     model()->object(shown.id).properties.erase(kTagPresent);
     EXPECT_EQ(shown->Notify(5, 0), S_OK);
     expectFailure(shown, -50150);
+    EXPECT_EQ(CvlComPtr<IovBindable>(shown.item)->Advise(), S_OK);
 
     setProperty(shown.id, kTagPresent, LONG{1});
     shown->Notify(5, 0);
