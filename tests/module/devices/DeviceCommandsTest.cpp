@@ -6,7 +6,7 @@
 #include "sdk/driver/TelvoInterfaces.h"
 #include "standins/model/DriverCall.h"
 
-#include <latch>
+#include <future>
 
 using namespace standin;
 using namespace testing;
@@ -116,15 +116,16 @@ TEST_F(NetworkDevices, ReservingAndReleasingReachTheDevicesOwnSystem)
 TEST_F(NetworkDevices, TheRequestRunsOnAnotherThreadBehindTheProgressDialog)
 {
     // The request is answered only once this thread has dispatched a message, which the dialog has to do.
-    static std::latch* dispatched;
+    static std::promise<void>* dispatched;
     static std::wstring progressText;
     static bool mainWindowEnabled;
-    std::latch latch(1);
-    dispatched = &latch;
+    std::promise<void> answer;
+    dispatched = &answer;
+    const auto answered = answer.get_future();
     DWORD worker = 0;
     onCall(kPersist, [&] {
         worker = GetCurrentThreadId();
-        latch.wait();
+        answered.wait();
     });
     const Device shown = networkDevice(7001);
     SetTimer(host.mainWindow(), 1, 1, [](HWND window, UINT, UINT_PTR timer, DWORD) CALLBACK {
@@ -133,7 +134,7 @@ TEST_F(NetworkDevices, TheRequestRunsOnAnotherThreadBehindTheProgressDialog)
         GetDlgItemTextW(dialogOwnedBy(window), 9002, text, std::size(text));
         progressText = text;
         mainWindowEnabled = IsWindowEnabled(window);
-        dispatched->count_down();
+        dispatched->set_value();
     });
 
     choose(shown.item, kReserve);
@@ -550,19 +551,19 @@ TEST_F(ChassisSynchronisation, JobsCompleteOnTheHostsThreads)
 
 TEST_F(ChassisSynchronisation, ARunningJobCanBeCancelledWithoutTheOthers)
 {
-    std::latch running(1);
-    std::latch cancelled(1);
+    std::promise<void> running;
+    std::promise<void> cancelled;
     onCall("doZELQSyncAutoConfig", [&] {
-        running.count_down();
-        cancelled.wait();
+        running.set_value();
+        cancelled.get_future().wait();
     });
     const GUID other = start(&ITelvoZELQSync::StartSyncVerifyConnections);
     const GUID job = start();
     EXPECT_EQ(m_sync->CancelSyncJob(newId(), &m_status), S_OK);
     host.runJobsOnThreads();
-    running.wait();
+    running.get_future().wait();
     EXPECT_EQ(m_sync->CancelSyncJob(job, &m_status), S_OK);
-    cancelled.count_down();
+    cancelled.set_value();
     host.waitForJobs();
 
     EXPECT_THAT(host.log().jobResults,
@@ -607,17 +608,17 @@ TEST_F(ChassisSynchronisation, TheItemMayGoBeforeOrWhileItsJobCompletes)
 
     m_chassis = show(m_chassis.id);
     m_sync = CvlComPtr<ITelvoZELQSync>(m_chassis.item);
-    std::latch reporting(1);
-    std::latch released(1);
+    std::promise<void> reporting;
+    std::promise<void> released;
     onCall("IovHostServices::ReportJobResult", [&] {
-        reporting.count_down();
-        released.wait();
+        reporting.set_value();
+        released.get_future().wait();
     });
     host.runJobsOnThreads();
     const GUID job = start();
-    reporting.wait();
+    reporting.get_future().wait();
     releaseItem();
-    released.count_down();
+    released.set_value();
     host.waitForJobs();
     EXPECT_THAT(host.log().jobResults, ElementsAre(FieldsAre(m_chassis.id, job, _, 0, _, _)));
     EXPECT_EQ(openCount(kSyncSession), 0);
