@@ -12,9 +12,9 @@ CvlComPtr<IvlPVBroker> getExplorerBroker(std::uint32_t environmentVersion) noexc
 
 OpenPanel::OpenPanel(CvlComPtr<IvlPVBroker> broker, const std::wstring& path) noexcept : m_broker(std::move(broker))
 {
-    panel().callBroker(&IvlPVBroker::OpenGXRef, path.c_str(), &m_ref);
-    if (m_ref == 0)
-        m_broker.reset();
+    // A broker may give a reference along with an error. It has to be closed all the same.
+    if (FAILED(panel().callBroker(&IvlPVBroker::OpenGXRef, path.c_str(), &m_ref)) || m_ref == 0)
+        close();
 }
 
 OpenPanel& OpenPanel::operator=(OpenPanel&& other) noexcept

@@ -16,7 +16,7 @@ CvlComPtr<IvlPVBroker> getExplorerBroker(std::uint32_t environmentVersion) noexc
 class OpenPanel {
 public:
     OpenPanel() noexcept = default;
-    /// Stays empty without a broker, or when the broker gives no reference.
+    /// Stays empty without a broker, or when the broker reports a failure.
     OpenPanel(CvlComPtr<IvlPVBroker> broker, const std::wstring& path) noexcept;
     OpenPanel(OpenPanel&& other) noexcept { *this = std::move(other); }
     OpenPanel& operator=(OpenPanel&& other) noexcept;
