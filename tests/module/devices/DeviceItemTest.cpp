@@ -196,30 +196,34 @@ TEST_F(Devices, AChangeInTheStoreRefreshesTheDeviceFromTheStoresThread)
     }
 }
 
-TEST_F(Devices, AChangeInTheStoreDoesNotReachADeviceThatIsLoadingOrBeingDestroyed)
+TEST_F(Devices, AChangeInTheStoreDoesNotReachAnItemThatIsLoadingOrBeingDestroyed)
 {
-    const GUID id = plugIn(kClassZELQModule);
     device(kClassWQCCarrier); // so that the store is observed
-    host.dropItem(id);
-    host.clearLog();
-    int changes = 0;
-    const auto change = [&] {
-        std::jthread([&] { Transaction(L"").touch(id, kAttrState); }).join();
-        ++changes;
-    };
+    // A device is found through the explorer's item for it, a channel straight by its name.
+    for (const GUID& id : {plugIn(kClassZELQModule), addChannel(L"Channel")}) {
+        host.dropItem(id);
+        host.clearLog();
+        const GUID twin = model()->object(id).twin;
+        const GUID watched = isNull(twin) ? id : twin;
+        int changes = 0;
+        const auto change = [&] {
+            std::jthread([&] { Transaction(L"").touch(watched, kAttrState); }).join();
+            ++changes;
+        };
 
-    onCall("pvInitialize", change);
-    CvlComPtr<IovItemUI5> item = host.item(id);
-    onCall("pvInitialize", {});
+        onCall("pvInitialize", change);
+        CvlComPtr<IovItemUI5> item = host.item(id);
+        onCall("pvInitialize", {});
 
-    // The explorer puts an item of its own in its place, and releases ours without a Detach.
-    host.setItem(id, Node::create(*monikerOf(id)).get());
-    onCall("pvFinalize", change);
-    item.reset();
-    onCall("pvFinalize", {});
+        // The explorer puts an item of its own in its place, and releases ours without a Detach.
+        host.setItem(id, Node::create(*monikerOf(id)).get());
+        onCall("pvFinalize", change);
+        item.reset();
+        onCall("pvFinalize", {});
 
-    EXPECT_EQ(changes, 2);
-    EXPECT_THAT(host.log().notifications, Not(Contains(Notification{L"", id, 0x810})));
+        EXPECT_EQ(changes, 2);
+        EXPECT_THAT(host.log().notifications, Not(Contains(Notification{L"", id, 0x810})));
+    }
 }
 
 TEST_F(Devices, ADeviceOutlivesTheRefreshThatMakesTheExplorerDropIt)
