@@ -112,8 +112,12 @@ std::wstring CvlTKFuiCreateNewWizard::machineOf(const VLIM& target) const
     if (IovHost* explorer = host())
         explorer->GetItemUI(&target, item.put());
     const CvlComPtr<IovSystemItem> systemItem{item};
-    if (!systemItem)
+    if (!systemItem) {
+        // An empty name means the local system, where a device that is meant for another one must not end up.
+        if (!nProviderUtils::isLocalTarget(target))
+            throw E_FAIL;
         return {};
+    }
 
     CvlComPtr<IovRemoteSystem> system;
     CvlBStr name;
