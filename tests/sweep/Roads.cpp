@@ -134,13 +134,13 @@ void deleteSensor(Trip& trip)
 
 void deleteSelection(Trip& trip)
 {
-    const GUID ids[] = {trip.sample.usedChannel, trip.sample.unusedChannel};
+    const GUID ids[] = {trip.sample.windowsTask, addChannel(L"Channel", kWindowsSystem)};
     startAndSetOut(trip);
     // The explorer needs task memory for the monikers before it comes to the module.
     const HRESULT result = guarded([&] {
         std::vector<VLIM> selection;
         for (const GUID& id : ids)
-            selection.push_back(makeMoniker(nullptr, id));
+            selection.push_back(makeMoniker(kWindowsSystem, id));
         return trip.host.deleteItems(std::move(selection));
     });
     EXPECT_IF_SMOOTH(trip, result, S_OK);
@@ -216,6 +216,17 @@ void createSimulatedDevice(Trip& trip)
     EXPECT_IF_SMOOTH(trip, exists(created.objectId) ? model()->object(created.objectId).name() : L"", L"PXI2Slot7");
 }
 
+/// A machine's name that cannot be read is easily taken for the local one's, which is empty.
+void createOnRemoteSystem(Trip& trip)
+{
+    const VLIM folder = makeMoniker(kLinuxSystem, kRemoteDeviceFolder, kKindFolder);
+    startAndSetOut(trip);
+    VLIM created;
+    if (const auto wizard = trip.host.wizard(kCategoryRemoteDevice))
+        wizard->RunEntry2(&folder, &trip.sample.products.multifunction, 1, &created);
+    EXPECT_IF_SMOOTH(trip, model()->system(kLinuxSystem).devices, Contains(created.objectId));
+}
+
 void synchronise(Trip& trip)
 {
     startAndSetOut(trip);
@@ -233,16 +244,37 @@ void synchronise(Trip& trip)
         ElementsAre(FieldsAre(trip.sample.simulatedChassis, job, L"All chassis are configured.", 0, _, _)));
 }
 
+HWND listOf(HWND view)
+{
+    return FindWindowExA(view, nullptr, WC_LISTVIEWA, nullptr);
+}
+
 void listView(Trip& trip)
 {
     const GUID folder = model()->system().scaleFolder;
     startAndSetOut(trip);
     std::vector<int> lines;
-    trip.visitViews(folder, [&](HWND view) {
-        const HWND list = FindWindowExA(view, nullptr, WC_LISTVIEWA, nullptr);
-        lines.push_back(ListView_GetItemCount(list));
-    });
+    trip.visitViews(folder, [&](HWND view) { lines.push_back(ListView_GetItemCount(listOf(view))); });
     EXPECT_IF_SMOOTH(trip, lines, ElementsAre(2));
+}
+
+void listViewFollowingRename(Trip& trip)
+{
+    const GUID folder = model()->system().scaleFolder;
+    const CvlBStr name(L"Renamed");
+    trip.startUp();
+    int line = -1;
+    trip.visitViews(folder, [&](HWND view) {
+        trip.setOut();
+        if (const auto scale = trip.item(trip.sample.unusedScale))
+            scale->SetName(name.get());
+        pumpMessages();
+        LVFINDINFOA wanted{};
+        wanted.flags = LVFI_STRING;
+        wanted.psz = "Renamed";
+        line = ListView_FindItem(listOf(view), -1, &wanted);
+    });
+    EXPECT_IF_SMOOTH(trip, line, Ge(0));
 }
 
 void showPanelView(Trip& trip, const GUID& id, const wchar_t* program)
@@ -312,8 +344,10 @@ constexpr Road kRoads[] = {
     {"ReserveByOverride", reserveByOverride},
     {"Configure", configure},
     {"CreateSimulatedDevice", createSimulatedDevice},
+    {"CreateOnRemoteSystem", createOnRemoteSystem},
     {"Synchronise", synchronise},
     {"ListView", listView},
+    {"ListViewFollowingRename", listViewFollowingRename},
     {"SettingsView", settingsView},
     {"DataSheetView", dataSheetView},
     {"ErrorView", errorView},
