@@ -13,17 +13,10 @@ constexpr GUID kAttributeViewId = "{2F079E40-FAB7-11D3-8CB3-00A02416C493}"_guid;
 constexpr DWORD kAttributeViewOrder = 0x1007;
 constexpr int kColumnWidth = 150;
 
-/// A folder holds thousands of objects, so a name is read once and not for each comparison.
 struct NamedChild {
-    explicit NamedChild(CvlComPtr<IovsObject> child) : object(std::move(child))
-    {
-        // A name that cannot be read sorts as an empty one.
-        tStatus2 dropped;
-        tOvsObjectRef(object).getStringAttribute(kAttrName, name, dropped);
-    }
-
     CvlComPtr<IovsObject> object;
-    std::wstring name;
+    std::size_t nameStart = 0;
+    std::size_t nameLength = 0;
 };
 
 /// Null references come first.
@@ -32,14 +25,27 @@ struct tNameLess {
     {
         if (!a.object || !b.object)
             return static_cast<bool>(b.object);
-        return naturalCompare(a.name, b.name) < 0;
+        return naturalCompare({names + a.nameStart, a.nameLength}, {names + b.nameStart, b.nameLength}) < 0;
     }
+
+    const wchar_t* names;
 };
 
+/// A folder holds thousands of objects, so each name is read once, and all of them into one block.
 void SortChildrenByName(StoreObjects& children)
 {
-    std::vector<NamedChild> named(std::move_iterator(children.begin()), std::move_iterator(children.end()));
-    std::ranges::sort(named, tNameLess());
+    std::wstring names;
+    std::vector<NamedChild> named;
+    named.reserve(children.size());
+    for (std::wstring name; auto& child : children) {
+        // A name that cannot be read sorts as an empty one.
+        tStatus2 dropped;
+        name.clear();
+        tOvsObjectRef(child).getStringAttribute(kAttrName, name, dropped);
+        named.push_back({std::move(child), names.size(), name.size()});
+        names += name;
+    }
+    std::ranges::sort(named, tNameLess{names.data()});
     std::ranges::transform(named, children.begin(), [](NamedChild& child) { return std::move(child.object); });
 }
 

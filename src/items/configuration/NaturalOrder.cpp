@@ -27,11 +27,21 @@ int takeNumber(std::wstring_view& text) noexcept
 /// Takes one character off the front of each text, and gives their difference in upper case.
 int takeCharacters(std::wstring_view& a, std::wstring_view& b) noexcept
 {
-    // The names in a folder tend to begin alike, and towupper is slow enough to dominate the sorting.
+    // towupper is slow enough to dominate the sorting.
     const int difference = a.front() == b.front() ? 0 : std::towupper(a.front()) - std::towupper(b.front());
     a.remove_prefix(1);
     b.remove_prefix(1);
     return difference;
+}
+
+/// Takes off what both texts begin with, which in a folder tends to be most of them. A number is not cut in two.
+void dropCommonStart(std::wstring_view& a, std::wstring_view& b) noexcept
+{
+    std::size_t common = std::ranges::mismatch(a, b).in1 - a.begin();
+    while (common > 0 && startsWithDigit(a.substr(common - 1)))
+        --common;
+    a.remove_prefix(common);
+    b.remove_prefix(common);
 }
 
 } // namespace
@@ -39,6 +49,7 @@ int takeCharacters(std::wstring_view& a, std::wstring_view& b) noexcept
 int naturalCompare(std::wstring_view a, std::wstring_view b) noexcept
 {
     const int byLength = static_cast<int>(a.size()) - static_cast<int>(b.size());
+    dropCommonStart(a, b);
     while (!a.empty() && !b.empty()) {
         const bool numbers = startsWithDigit(a) && startsWithDigit(b);
         if (const int difference = numbers ? takeNumber(a) - takeNumber(b) : takeCharacters(a, b); difference != 0)
