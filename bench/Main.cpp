@@ -255,7 +255,6 @@ constexpr Figure kFigures[] = {
 
 void measureAll()
 {
-
     for (const Figure& figure : kFigures) {
         const double value = figure.measure();
         std::printf("%s %.10g\n", figure.name, std::ceil(value * 100) / 100);

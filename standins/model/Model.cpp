@@ -8,6 +8,11 @@
 namespace standin {
 namespace {
 
+// Ids must not sort in the order of their creation, or tests could come to rely on that.
+constexpr unsigned long kIdScrambler = 0x9E3779B1;
+constexpr unsigned long kIdUnscrambler = 0x0E8B2F51;
+static_assert(kIdScrambler * kIdUnscrambler == 1);
+
 Brindle::CvlCS g_lock;
 
 // Never destroyed: it may hold objects of DLLs that are gone by the time the process ends.
@@ -149,10 +154,15 @@ void resetModel()
     addSystem(L"");
 }
 
+std::size_t CreationOrder::operator()(const GUID& id) const noexcept
+{
+    return id.Data1 * kIdUnscrambler;
+}
+
 GUID newId()
 {
     GUID id = "{00000000-7E1F-4A0B-9C2D-5A4E0D1B6F38}"_guid;
-    id.Data1 = ++g_idCount * 0x9E3779B1; // an odd factor: no two alike, and not in the order of creation
+    id.Data1 = ++g_idCount * kIdScrambler;
     return id;
 }
 

@@ -150,9 +150,15 @@ struct Changes {
     std::vector<GUID> removed;
 };
 
+/// Gives back the number from which newId() made an id. Objects that are made one after the other then stand side by
+/// side in the table, which keeps the reading of a large folder within reach of the processor's cache.
+struct STANDIN_API CreationOrder {
+    std::size_t operator()(const GUID& id) const noexcept;
+};
+
 struct STANDIN_API Model {
     std::unordered_map<GUID, Class, GuidHash> classes;
-    std::unordered_map<GUID, Object, GuidHash> objects;
+    std::unordered_map<GUID, Object, CreationOrder> objects;
     std::map<std::wstring, System> systems;
     std::unordered_map<std::uint32_t, Handle> handles;
     std::vector<FrameworkAdvise> frameworkObservers;
