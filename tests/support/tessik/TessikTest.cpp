@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 using namespace Tessik;
 
@@ -210,17 +211,64 @@ TEST(JsonScannerTest, SaysWhereAndWhyATextIsMalformed)
     EXPECT_FALSE(jsonSkipContainer("1"));
 }
 
+/// Puts texts where their terminator is the last byte that can be read.
+class TextAtPageEnd {
+public:
+    TextAtPageEnd()
+    {
+        m_pages = static_cast<char*>(VirtualAlloc(nullptr, 2 * kPage, MEM_RESERVE, PAGE_NOACCESS));
+        EXPECT_TRUE(m_pages && VirtualAlloc(m_pages, kPage, MEM_COMMIT, PAGE_READWRITE));
+    }
+    TextAtPageEnd(const TextAtPageEnd&) = delete;
+    TextAtPageEnd& operator=(const TextAtPageEnd&) = delete;
+    ~TextAtPageEnd() { VirtualFree(m_pages, 0, MEM_RELEASE); }
+
+    const char* place(const std::string& text) { return std::strcpy(m_pages + kPage - 1 - text.size(), text.c_str()); }
+
+private:
+    static constexpr std::size_t kPage = 4096;
+    char* m_pages = nullptr;
+};
+
+constexpr std::string_view kWellFormed = R"({ "a\n\u00e9" : [-1.5e+3, true, false, null, {}], "b":"" })";
+
 TEST(JsonScannerTest, NeverReadsPastTheTerminator)
 {
-    constexpr std::size_t kPage = 4096;
-    auto* pages = static_cast<char*>(VirtualAlloc(nullptr, 2 * kPage, MEM_RESERVE, PAGE_NOACCESS));
-    const ScopeExit release([&] { VirtualFree(pages, 0, MEM_RELEASE); });
-    ASSERT_TRUE(VirtualAlloc(pages, kPage, MEM_COMMIT, PAGE_READWRITE));
+    TextAtPageEnd page;
+    for (std::size_t length = 0; length <= kWellFormed.size(); ++length) {
+        const char* text = page.place(std::string(kWellFormed.substr(0, length)));
+        EXPECT_EQ(jsonScanValue(text, nullptr) != nullptr, length == kWellFormed.size()) << text;
+    }
+}
 
-    const std::string whole = R"({ "a\n\u00e9" : [-1.5e+3, true, false, null, {}], "b":"" })";
-    for (std::size_t length = 0; length <= whole.size(); ++length) {
-        char* text = std::strcpy(pages + kPage - 1 - length, whole.substr(0, length).c_str());
-        EXPECT_EQ(jsonScanValue(text, nullptr) != nullptr, length == whole.size()) << text;
+TEST(JsonScannerTest, NoPartReadsPastTheTerminatorOfAMangledText)
+{
+    using Scan = const char* (*)(const char*, JsonScanResult*) noexcept;
+    constexpr Scan kParts[] = {jsonScanValue,      jsonScanObject, jsonScanArray, jsonScanString,    jsonScanNumber,
+                               jsonScanBool,       jsonScanNull,   jsonScanKey,   jsonScanMemberEnd, jsonScanElementEnd,
+                               jsonScanStringChar, jsonIsObject,   jsonIsArray};
+    // The characters that steer the scanner, and some that it refuses.
+    constexpr std::string_view kAlphabet = "{}[]\":,\\/u019aFeE+-.tfn \t\x01\x7F\xE9";
+
+    TextAtPageEnd page;
+    std::minstd_rand random(7);
+    const auto pick = [&](std::size_t count) { return static_cast<std::size_t>(random() % count); };
+    for (int round = 0; round < 600; ++round) {
+        std::string text(kWellFormed);
+        for (std::size_t edits = 1 + pick(3); edits > 0; --edits)
+            text[pick(text.size())] = kAlphabet[pick(kAlphabet.size())];
+        text.resize(pick(text.size() + 1));
+
+        const char* placed = page.place(text);
+        for (std::size_t start = 0; start <= text.size(); ++start) {
+            JsonScanResult result{};
+            for (const Scan scan : kParts) {
+                if (const char* end = scan(placed + start, &result)) {
+                    ASSERT_LE(end, placed + text.size()) << text;
+                }
+            }
+            jsonSkipContainer(placed + start);
+        }
     }
 }
 

@@ -212,6 +212,40 @@ TEST(AbsTimeTest, RoundingReportsBadModesAndResultsOutOfRange)
     EXPECT_EQ(statusOf(2, kMax, kMin, kMax), 0);
 }
 
+TEST(AbsTimeTest, CountsFileTimeTicksAndRunTimeSeconds)
+{
+    const struct {
+        AbsTime time;
+        std::int64_t rounded, cut;
+    } fileTimes[] = {
+        {0, 95616288000000000, 95616288000000000},       {{UINT64_MAX, 0}, 95616288010000000, 95616288009999999},
+        {{3, -2}, 95616287980000000, 95616287980000000}, {{kHalf, -9561628800}, 5000000, 5000000},
+        {{0, -9561628801}, -10000000, -10000000},
+    };
+    for (const auto& c : fileTimes) {
+        std::int32_t status = 0;
+        EXPECT_EQ(AbsTimeToFileTime(c.time, true, &status), c.rounded) << c.time.seconds();
+        EXPECT_EQ(AbsTimeToFileTime(c.time, false, &status), c.cut) << c.time.seconds();
+        EXPECT_EQ(status, 0);
+    }
+    std::int32_t status = 0;
+    AbsTimeToFileTime({0, 1LL << 40}, true, &status);
+    EXPECT_EQ(status, -50175);
+
+    const struct {
+        AbsTime time;
+        std::int64_t rounded, cut;
+    } runtimeTimes[] = {
+        {{kHalf, 2082844800}, 0, 0},       {{kHalf, 2082844801}, 2, 1},   {{kHalf, 2082844798}, -2, -1},
+        {{kHalf + 1, 2082844798}, -1, -1}, {0, -2082844800, -2082844800},
+    };
+    for (const auto& c : runtimeTimes) {
+        EXPECT_EQ(AbsTimeToRuntimeTime(c.time, true), c.rounded) << c.time.seconds();
+        EXPECT_EQ(AbsTimeToRuntimeTime(c.time, false), c.cut) << c.time.seconds();
+    }
+    EXPECT_EQ(AbsTimeFromRuntimeTime(-1), AbsTime(0, 2082844799));
+}
+
 /// Puts the run-time library three hours east of Greenwich and leaves the system where it is, so that a result tells
 /// which of them converted it.
 class CalendarTest : public testing::Test {
