@@ -432,9 +432,12 @@ STDMETHODIMP CovItemUI::EnumAliasVLIMs(IEnumVLIM** aliases) noexcept
         throwIfFailed(clearOutputs(S_OK, aliases));
         if (!m_overriddenItem || !m_object)
             return S_FALSE;
+        // An object whose name the store cannot tell has no alias.
         VLIM alias;
-        FillVLIMFromStorageObject(&alias, m_object.get());
-        return CompareVLIM(alias, m_moniker) == 0 ? S_FALSE : handOut(enumerateMoniker(alias), aliases);
+        if (FAILED(guarded([&] { FillVLIMFromStorageObject(&alias, m_object.get()); })) ||
+            CompareVLIM(alias, m_moniker) == 0)
+            return S_FALSE;
+        return handOut(enumerateMoniker(alias), aliases);
     });
 }
 

@@ -46,6 +46,8 @@ std::wstring GetObjectMachineName(IovsObject* object)
 
 HRESULT FillVLIMFromStorageObject(VLIM* target, IovsObject* object)
 {
+    if (!target)
+        return E_POINTER;
     if (!isNull(target->kind))
         return S_OK;
     target->kind = kKindStorageObject;
@@ -62,7 +64,7 @@ HRESULT FillVLIMFromStorageObject(VLIM* target, IovsObject* object)
 
 HRESULT FillVLIMFromSession(VLIM* target, IovsStorage* session, GUID objectId)
 {
-    if (!session)
+    if (!target || !session)
         return E_POINTER;
     CvlComPtr<IovsObject> object;
     const HRESULT result = session->GetObject(objectId, object.put());

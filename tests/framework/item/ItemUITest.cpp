@@ -306,6 +306,13 @@ TEST_F(DefaultItem, AnOverridingItemHasItsStoredObjectAsAlias)
     VLIM alias;
     EXPECT_EQ(aliases->Next(1, &alias, nullptr), S_OK);
     EXPECT_EQ(alias.objectId, id);
+
+    for (const char* call : {"IovsObject::GetID", "IovsObject::GetClass", "IovsClass::GetBaseClass"}) {
+        failCall(call, {.result = kStoreFault});
+        EXPECT_EQ(item->EnumAliasVLIMs(aliases.put()), S_FALSE) << call;
+        EXPECT_FALSE(aliases) << call;
+        stopFailingCalls();
+    }
 }
 
 TEST_F(DefaultItem, EnumeratesItsAttributes)

@@ -135,6 +135,9 @@ TEST_F(StorageMoniker, KeepsWhatTheMonikerAlreadySays)
     FillVLIMFromStorageObject(&named, object.get());
     EXPECT_STREQ(named.machine, L"RT1");
 
+    EXPECT_EQ(FillVLIMFromStorageObject(nullptr, object.get()), E_POINTER);
+    EXPECT_EQ(FillVLIMFromSession(nullptr, openStorage(L"10.0.0.7").get(), {}), E_POINTER);
+
     VLIM withoutObject;
     FillVLIMFromStorageObject(&withoutObject, nullptr);
     EXPECT_EQ(FormatVLIMText(withoutObject), L"VLIM::52~~~~~~~~{01FB7F2C-69E3-4DBC-B3DB-5BD35B8B6F76}");
