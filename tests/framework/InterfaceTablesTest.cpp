@@ -1,6 +1,8 @@
 // The explorer is not compiled against our declarations. It relies on where an operation stands in its table, on how
 // many words the operation takes off the stack, and on what it answers by default.
 
+#include "framework/AsyncJobBase.h"
+#include "framework/moniker/EnumVLIM.h"
 #include "framework/remote/BaseRemoteItem.h"
 #include "framework/view/ItemView.h"
 #include "framework/wizard/CreateNewWizard.h"
@@ -143,6 +145,12 @@ TEST_F(InterfaceTables, OfAnItemsOtherParts)
                                             {&IovReportable::GetReportIcon, 2, E_POINTER}});
     expectTable<IovTechSupport>(item.get(),
                                 {{&IovTechSupport::Method3, 2, E_NOTIMPL}, {&IovTechSupport::Method4, 4, E_NOTIMPL}});
+    expectTable<IovUnBindable>(item.get(), {{&IovUnBindable::ShouldUnbind, 2, E_POINTER}});
+    expectTable<IovDeviceOverride>(item.get(), {{&IovDeviceOverride::GetOverrideName, 1, E_POINTER}});
+    expectTable<IovMenu>(item.get(), {{&IovMenu::BuildMenu, 2, E_POINTER}});
+    expectTable<IovPopupMenu>(item.get(), {{&IovPopupMenu::BuildPopupMenu, 2, E_POINTER}});
+    expectTable<IovToolbar>(item.get(), {{&IovToolbar::BuildToolbar, 2, E_POINTER}});
+    expectTable<IovStatusbar>(item.get(), {{&IovStatusbar::BuildStatusbar, 2, E_POINTER}});
     expectTable<IovCommand2>(item.get(), {{&IovCommand2::Execute, 5, S_FALSE},
                                           {&IovCommand2::Update, 1, E_POINTER},
                                           {&IovCommand2::GetCommandState, 6, S_FALSE, {0}},
@@ -209,10 +217,33 @@ TEST_F(InterfaceTables, OfAProvidersOtherParts)
                                                 {&IovReportable::GetReportIcon, 2, E_NOTIMPL}});
     expectTable<IovTechSupport>(provider.get(),
                                 {{&IovTechSupport::Method3, 2, E_NOTIMPL}, {&IovTechSupport::Method4, 4, E_NOTIMPL}});
+    expectTable<IovQuestionableProvider>(provider.get(),
+                                         {{&IovQuestionableProvider::GetQuestionableItems, 3, E_POINTER}});
+    expectTable<IovBatchMenu>(provider.get(), {{&IovBatchMenu::AddMenuEntries, 3, E_POINTER}});
+    expectTable<IovBatchPopupMenu>(provider.get(), {{&IovBatchPopupMenu::AddPopupMenuEntries, 3, E_POINTER}});
+    expectTable<IovBatchToolbar>(provider.get(), {{&IovBatchToolbar::AddToolbarButtons, 3, E_POINTER}});
     expectTable<IovBatchCommand>(provider.get(), {{&IovBatchCommand::Execute, 6, S_FALSE},
                                                   {&IovBatchCommand::Update, 2, E_POINTER},
                                                   {&IovBatchCommand::Method5, 2, S_FALSE},
                                                   {&IovBatchCommand::Method6, 2, S_FALSE}});
+}
+
+struct Job : CVLComObjectRoot, CovAsyncJobBase {
+    static auto GetInterfaceMap() { return CVLComInterfaceMap<IovAsyncJob>(); }
+    STDMETHODIMP Execute(BOOL*) noexcept override { return S_OK; }
+};
+
+TEST_F(InterfaceTables, OfEnumeratorsAndJobs)
+{
+    using M = IEnumVLIM;
+    expectTable<M>(enumerateMonikers({}).get(),
+                   {{&M::Next, 3, S_FALSE, {0}}, {&M::Skip, 1, S_OK}, {&M::Reset, 0, S_OK}, {&M::Clone, 1, E_POINTER}});
+    using A = IovEnumItemUIAttributes;
+    expectTable<A>(CVLComObject<CovpEnumItemUIAttributeOnSTL>::CreateAddRefed(std::make_shared<ItemAttributes>()).get(),
+                   {{&A::Next, 3, S_OK, {0}}, {&A::Skip, 1, S_OK}, {&A::Reset, 0, S_OK}, {&A::Clone, 1, E_POINTER}});
+    expectTable<IovAsyncJob>(CVLComObject<Job>::CreateAddRefed().get(), {{&IovAsyncJob::Complete, 0, E_NOTIMPL},
+                                                                         {&IovAsyncJob::Execute, 1, S_OK},
+                                                                         {&IovAsyncJob::Abort, 0, E_NOTIMPL}});
 }
 
 TEST_F(InterfaceTables, OfAView)

@@ -6,6 +6,34 @@
 #include "tests/fixture/StandInTest.h"
 
 #include <future>
+#include <map>
+
+namespace {
+
+/// The libraries that the explorer's resources are searched in, while a test watches.
+struct LibraryLoads {
+    bool watching = false;
+    std::wstring refused;
+    std::vector<std::wstring> names;
+} g_loads;
+
+HMODULE WINAPI loadLibrary(LPCWSTR name)
+{
+    const auto original = findExport<decltype(LoadLibraryW)>(GetModuleHandleA("kernel32.dll"), "LoadLibraryW");
+    if (!g_loads.watching)
+        return original(name);
+    g_loads.names.emplace_back(name);
+    if (name == g_loads.refused) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    return original(name);
+}
+
+} // namespace
+
+// A missing library can only be had by refusing it at the import: the installation is shared by all tests.
+HMODULE(WINAPI* importedLoadLibraryW)(LPCWSTR) asm("__imp__LoadLibraryW@4") = loadLibrary;
 
 namespace {
 
@@ -214,6 +242,41 @@ TEST(ExplorerResourcesAbroad, AreSearchedInTheLanguageModuleAndThenInTheExplorer
 
     for (const char* module : {"VlOvkRes.dll", "VlOvkResDEU.dll", "OvOvk.dll"})
         EXPECT_EQ(GetModuleHandleA(module), nullptr) << module;
+}
+
+// English needs no module of its own, so when the one for English is missing the plain one is not tried again.
+TEST(ExplorerResourcesAbroad, AMissingLanguageModuleIsFollowedByThePlainOneAndThenTheExplorer)
+{
+    const std::map<WORD, std::wstring> suffixes{{LANG_GERMAN, L"DEU"},
+                                                {LANG_FRENCH, L"FRA"},
+                                                {LANG_JAPANESE, L"JPN"},
+                                                {LANG_KOREAN, L"KOR"},
+                                                {LANG_CHINESE, L"CHS"}};
+    const auto suffix = suffixes.find(PRIMARYLANGID(GetUserDefaultLCID()));
+    const bool english = suffix == suffixes.end();
+    g_loads.refused = L"VlOvkRes" + (english ? L"" : suffix->second) + L".dll";
+    const std::vector<std::wstring> onlyInExplorer =
+        english ? std::vector<std::wstring>{g_loads.refused, L"OvOvk.dll"}
+                : std::vector<std::wstring>{g_loads.refused, L"VlOvkRes.dll", L"OvOvk.dll"};
+    const std::vector<std::wstring> inPlainModule =
+        english ? onlyInExplorer : std::vector<std::wstring>{g_loads.refused, L"VlOvkRes.dll"};
+
+    const auto search = [](const auto& load) {
+        g_loads.names.clear();
+        g_loads.watching = true;
+        const auto found = load();
+        g_loads.watching = false;
+        return found;
+    };
+    HICON icon = nullptr;
+    EXPECT_EQ(search([] { return loadResourceText(-11048); }), L"Create New...");
+    EXPECT_EQ(g_loads.names, onlyInExplorer);
+    EXPECT_EQ(search([] { return loadResourceText(-12002); }), english ? L"" : L"Name");
+    EXPECT_EQ(g_loads.names, inPlainModule);
+    EXPECT_EQ(search([&] { return LoadResourceIcon(nullptr, -12105, &icon); }), english ? E_NOTIMPL : S_OK);
+    EXPECT_EQ(g_loads.names, inPlainModule);
+    EXPECT_EQ(search([&] { return LoadResourceIcon(nullptr, -11129, &icon); }), S_OK);
+    EXPECT_EQ(g_loads.names, onlyInExplorer);
 }
 
 } // namespace
