@@ -2,6 +2,7 @@
 #include "tests/fixture/StandInTest.h"
 
 #include <array>
+#include <atomic>
 #include <bit>
 #include <future>
 #include <thread>
@@ -287,6 +288,37 @@ TEST_F(PropertyBagTest, StaysConsistentUnderSeveralThreads)
     EXPECT_EQ(valueOf<ULONG>(*bag, &IovSysPropertyBag::GetULong, 0), 2000U);
     EXPECT_EQ(allTags(*bag), Tags{0});
     EXPECT_EQ(modifiedTags(*bag), Tags{0});
+}
+
+TEST_F(PropertyBagTest, ACloneSeesAllOrNothingOfWhatAnExplicitLockGuards)
+{
+    // Many tags, so that a copy that is not atomic has a wide window to be seen in.
+    constexpr ULONG kTags = 32;
+    const auto setAll = [&](LONG value) {
+        for (ULONG tag = 0; tag < kTags; ++tag)
+            bag->SetLong(tag, value);
+    };
+    setAll(0);
+    std::atomic<bool> done = false;
+    const std::jthread writer([&] {
+        for (LONG round = 1; !done; ++round) {
+            bag->Lock();
+            setAll(round);
+            bag->Unlock();
+        }
+    });
+
+    int torn = 0;
+    for (int clone = 0; clone < 300; ++clone) {
+        CvlComPtr<IovSysPropertyBag> copy;
+        EXPECT_EQ(bag->Clone(copy.put()), S_OK);
+        std::set<LONG> values;
+        for (ULONG tag = 0; tag < kTags; ++tag)
+            values.insert(valueOf<LONG>(*CvlComPtr<IovSysPropertyBag4>(copy), &IovSysPropertyBag::GetLong, tag));
+        torn += values.size() == 1 ? 0 : 1;
+    }
+    done = true;
+    EXPECT_EQ(torn, 0);
 }
 
 } // namespace
