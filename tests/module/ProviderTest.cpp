@@ -132,6 +132,16 @@ protected:
         return !made.automatic && !made.onRequest;
     }
 
+    /// Whether the moniker's stored object, which the store does not have, gets no item in either way.
+    bool makesNothingWithoutItsObject(const VLIM& moniker)
+    {
+        CvlComPtr<IUnknown> automatic;
+        CvlComPtr<IUnknown> onRequest;
+        const HRESULT first = provider->CreateItemUIs(&moniker, nullptr, automatic.put());
+        const HRESULT second = provider->CreateItemUIByIndex(&moniker, nullptr, 0, nullptr, onRequest.put());
+        return first != S_OK && second != S_OK && !automatic && !onRequest;
+    }
+
     static constexpr wchar_t kRemote[] = L"10.0.0.5";
     static constexpr GUID kProviderId = "{25077AAD-0B2C-490D-BE13-1CB66A130089}"_guid;
 };
@@ -201,8 +211,12 @@ TEST_F(Registry, MakesTheItemOfEachStoredClassOnEverySystem)
         };
         for (const auto& [id, way, icon] : cases) {
             SCOPED_TRACE(testing::Message() << machine << ' ' << icon);
-            const CvlComPtr<IovItemUI5> item(makeOnly(way, *monikerOf(id)));
+            VLIM moniker = *monikerOf(id);
+            const CvlComPtr<IovItemUI5> item(makeOnly(way, moniker));
             EXPECT_TRUE(item && showsIcon(item, 0, icon));
+
+            moniker.objectId = newId();
+            EXPECT_TRUE(makesNothingWithoutItsObject(moniker));
         }
     }
 }
@@ -243,9 +257,13 @@ TEST_F(Registry, OfTheExplorersFoldersTakesOnlyTheTwoForNetworkDevices)
 TEST_F(Registry, MakesARealTimeChassisOnlyFromTheLocalStore)
 {
     constexpr GUID kChassis = "{64FC9343-69F3-11E1-80C9-ADEEF742659C}"_guid;
-    const auto chassis = makeOnly(&Made::automatic, *monikerOf(addObject(kChassis, L"Local")));
+    VLIM local = *monikerOf(addObject(kChassis, L"Local"));
+    const auto chassis = makeOnly(&Made::automatic, local);
     EXPECT_TRUE(CvlComPtr<IovRemoteItemUI2>(chassis));
     EXPECT_TRUE(makesNothing(*monikerOf(addObject(kChassis, L"Remote", {}, kRemote))));
+
+    local.objectId = newId();
+    EXPECT_TRUE(makesNothingWithoutItsObject(local));
 }
 
 TEST_F(Registry, MakesNothingOfADeviceThatIsNamedAsAStoredObject)
