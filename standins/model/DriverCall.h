@@ -15,6 +15,7 @@ inline constexpr HRESULT kErrorNameInUse = -200003;
 inline constexpr HRESULT kErrorIllegalName = -200004;
 inline constexpr HRESULT kErrorProtected = -200005;
 inline constexpr HRESULT kErrorAborted = -200006;
+inline constexpr HRESULT kErrorWrongStorageClass = -200007;
 inline constexpr HRESULT kErrorUnreachable = -201233;
 
 // The kinds of handle, by which openCount() knows them.

@@ -93,7 +93,7 @@ void getMatchingGUIDFromInMemoryStorage(std::uint32_t uiSession, const tSSRawGUI
 }
 
 void createNewObjectForInMemoryStorageSession(std::uint32_t uiSession, const tSSRawGUID& deviceClass, const tSSRawGUID&,
-                                              tStorageClass, bool simulated, OvkWord, tSSRawGUID* inMemory,
+                                              tStorageClass storageClass, bool simulated, OvkWord, tSSRawGUID* inMemory,
                                               tStatus2& status)
 {
     driverCall("createNewObjectForInMemoryStorageSession", status, [&] {
@@ -101,6 +101,9 @@ void createNewObjectForInMemoryStorageSession(std::uint32_t uiSession, const tSS
         auto& drafts = draftsOf(locked, uiSession);
         if (!locked->classes.contains(deviceClass))
             throw kErrorNoSuchObject;
+        const auto* own = std::get_if<LONG>(locked->findClassAttribute(deviceClass, kClassAttrStorageClass));
+        if (!own || static_cast<tStorageClass>(*own) != storageClass)
+            throw kErrorWrongStorageClass;
         *inMemory = newId();
         drafts[*inMemory] = {.deviceClass = deviceClass,
                              .simulated = simulated,
