@@ -104,6 +104,14 @@ TEST_F(StorageLoaderIsolated, OpensStoresThroughTheRegisteredLibraries)
     EXPECT_EQ(m_result, E_FAIL);
 }
 
+TEST_F(StorageLoaderIsolated, WithoutStoreValuesTheStoreIsWhereTheExplorerRegisteredItself)
+{
+    install({{L"CurrentPath", L"C:\\Nowhere\\"}, {L"SelfRegisteredPath", m_explorerFolder}});
+    EXPECT_TRUE(GetStorageConfiguration(0x840, L"", &m_result));
+    EXPECT_EQ(m_result, S_OK);
+    EXPECT_EQ(GetExplorerInstallPathA(), narrow(m_explorerFolder));
+}
+
 TEST_F(StorageLoaderIsolated, AFailedAttemptIsNotRepeated)
 {
     install({});
