@@ -244,12 +244,14 @@ public:
 
     STDMETHODIMP RemoveFrontPanel(HWND frontPanel, Options options, Error error) noexcept override
     {
-        return answer("RemoveFrontPanel", options, error, [&] { panelOf(frontPanel).destroyFrontPanel(); });
+        return answer(
+            "RemoveFrontPanel", options, error, [&] { panelOf(frontPanel).destroyFrontPanel(); }, OnFault::Proceed);
     }
 
     STDMETHODIMP ReleaseFrontPanel(HWND frontPanel, Options options, Error error) noexcept override
     {
-        return answer("ReleaseFrontPanel", options, error, [&] { panelOf(frontPanel).destroyFrontPanel(); });
+        return answer(
+            "ReleaseFrontPanel", options, error, [&] { panelOf(frontPanel).destroyFrontPanel(); }, OnFault::Proceed);
     }
 
     STDMETHODIMP CloseGXRef(GXRef ref, Options options, Error error) noexcept override

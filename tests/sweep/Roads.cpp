@@ -303,6 +303,12 @@ void errorView(Trip& trip)
     showPanelView(trip, addTask(L"Task", kRefusingSystem), L"ErrorView.gxt");
 }
 
+/// A device whose driver refuses it offers the error view in place of its own, with the handles that it did get.
+void deviceErrorView(Trip& trip)
+{
+    showPanelView(trip, addDevice(trip.sample.products.multifunction, L"Far", {}, kRefusingSystem), L"ErrorView.gxt");
+}
+
 void writeReport(Trip& trip, const GUID& id, const std::wstring& expected)
 {
     const auto writer = ReportWriter::create();
@@ -351,6 +357,7 @@ constexpr Road kRoads[] = {
     {"SettingsView", settingsView},
     {"DataSheetView", dataSheetView},
     {"ErrorView", errorView},
+    {"DeviceErrorView", deviceErrorView},
     {"ReportOnTask", reportOnTask},
     {"ReportOnDevice", reportOnDevice},
     {"ReportOnSwitch", reportOnSwitch},
