@@ -745,6 +745,42 @@ TEST_F(AttributeViewWithFocus, RenamesTheObjectWhoseLabelWasOpenedThoughTheLines
     EXPECT_THAT(shown(), ElementsAre("B", "New (as the item spells it)", "C"));
 }
 
+TEST_F(AttributeViewWithFocus, TheListsOwnMouseAndKeysReachTheMenusAndTheExplorer)
+{
+    const auto children = openWithThreeChildren();
+    show();
+    const RECT label = labelOnScreen(1);
+    POINT inLabel{label.left + 3, (label.top + label.bottom) / 2};
+    const std::string onLabel = formatText("B %ld,%ld", inLabel.x, inLabel.y);
+    SetCursorPos(inLabel.x, inLabel.y);
+    ScreenToClient(list, &inLabel);
+    const LPARAM at = MAKELPARAM(inLabel.x, inLabel.y);
+
+    // The control follows the button until it goes up again, and then asks for the menu where the mouse is.
+    PostMessageA(list, WM_RBUTTONUP, 0, at);
+    SendMessageA(list, WM_RBUTTONDOWN, MK_RBUTTON, at);
+    EXPECT_THAT(menus, ElementsAre(onLabel));
+    EXPECT_EQ(ListView_GetNextItem(list, -1, LVNI_SELECTED | LVNI_FOCUSED), 1);
+
+    menus.clear();
+    BYTE keys[256]{};
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = 0x80;
+    SetKeyboardState(keys);
+    SendMessageA(list, WM_SYSKEYDOWN, VK_F10, 0);
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+    pumpMessages();
+    const LONG end = labelOnScreen(1).left + ListView_GetStringWidth(list, "B");
+    EXPECT_THAT(menus, ElementsAre(formatText("B %ld,%ld", end, (label.top + label.bottom) / 2)));
+
+    host.clearLog();
+    PostMessageA(list, WM_LBUTTONUP, 0, at);
+    SendMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    pumpMessages();
+    EXPECT_THAT(host.log().notifications, ElementsAre(Notification{L"", children[1], 1}));
+}
+
 class DropTarget : public CVLComObjectRoot, public IDropTarget {
 public:
     static auto GetInterfaceMap() { return CVLComInterfaceMap<IDropTarget>(); }
