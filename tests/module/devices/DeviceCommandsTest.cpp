@@ -89,6 +89,20 @@ TEST_F(NetworkDevices, TheEntriesFollowTheReservation)
     }
     EXPECT_THAT(popup(device(m_class)), ElementsAre("Reconnect Network Device 6050", "Help 3080"));
 
+    // Other components run these commands by their GUIDs.
+    const Look unreserve{kUnreserve, "{F3F8FD72-B534-4E17-B143-AD4C0C4D25DB}"_guid,
+                         L"Make network device available to other systems for reservation.", 259};
+    const Look reserve{kReserve, "{693B7EDC-C718-42CF-9CF3-DF83071B2966}"_guid,
+                       L"Reserves network device for exclusive use by this system.", 258};
+    const Look reconnect{kReconnect, "{9485389E-B8C9-4AA7-B389-7A20354ABA9D}"_guid,
+                         L"Reassign the IP / Hostname of the network device.", 266};
+    const Look help{L"Help", {}, L"", 0};
+    for (const auto& [reservation, entry] : {std::pair{7000UL, unreserve}, std::pair{7001UL, reserve}}) {
+        const Device shown = networkDevice(reservation);
+        expectLooks(popupMenuOf(shown.item.get()), {entry, reconnect, help});
+        expectLooks(toolbarOf(shown.item.get()), {entry});
+    }
+
     for (const Device& other :
          {networkDevice(7001, kWindowsTarget), device(m_class, {{kTagReservationState, 7001UL}, {kTagSimulated, true}}),
           device(kClassKTRAChassis, {{kTagReservationState, 7001UL}})}) {
@@ -255,6 +269,10 @@ TEST_F(SimulatedChassis, IsConfiguredInItsPanel)
     EXPECT_THAT(layoutOf(popupMenuOf(chassis.item.get())),
                 ElementsAre("Help 3080", "Configure Simulated ZELQ Chassis... 6090"));
     EXPECT_THAT(layoutOf(toolbarOf(chassis.item.get())), ElementsAre("Configure Simulated ZELQ Chassis... 1B01"));
+    const Look configure{L"Configure Simulated ZELQ Chassis...", "{DA547B64-D652-414D-BBB2-2FD7CC8FACAC}"_guid, L"",
+                         -11124};
+    expectLooks(popupMenuOf(chassis.item.get()), {{L"Help", {}, L"", 0}, configure});
+    expectLooks(toolbarOf(chassis.item.get()), {configure});
 
     panelScript(L"ZELQConfig.gxt").user = {user::pressesOk};
     EXPECT_EQ(choose(chassis.item, L"Configure Simulated ZELQ Chassis..."), S_OK);
@@ -343,6 +361,16 @@ TEST_F(MeasurementDevices, TheEntriesFollowTheDeviceClass)
                             "- 9000", "Configure... 6030", "- 6000"));
     EXPECT_THAT(layoutOf(toolbarOf(full.item.get())),
                 ElementsAre("Configure... 1E01", "- 1800", "- 0F00", "Create Task... 0C01", "Configure TEDS... 0601"));
+    const Look createTask{L"Create Task...", "{782A39C0-A2B7-48E4-A1FA-AC45AAF7B43E}"_guid, L"", 116};
+    const Look configureTEDS{L"Configure TEDS...", "{7D72F71D-C047-4985-801D-33BD99A92C57}"_guid, L"", 174};
+    const Look configure{L"Configure...", "{ADCAE3AA-5702-4C6A-85E4-2B4E30D1EEFE}"_guid, L"", -11124};
+    expectLooks(popupMenuOf(full.item.get()),
+                {{L"Help", {}, L"", 0},
+                 {L"VL-Telvo Help", "{C044A883-9016-4901-8E12-A4D884474194}"_guid, L"", 0},
+                 createTask,
+                 configureTEDS,
+                 configure});
+    expectLooks(toolbarOf(full.item.get()), {configure, createTask, configureTEDS});
 
     // Task creation counts only for a class that has the legacy help.
     const Device bare = board({{kClassAttrTelvoHelp, 0UL},

@@ -75,6 +75,40 @@ protected:
         return 0;
     }
 
+    /// What an entry of a menu or toolbar shows and does, besides its place.
+    struct Look {
+        const wchar_t* text;
+        GUID command; ///< GUID_NULL for one that is made afresh each time
+        const wchar_t* status;
+        int icon; ///< 0 for none
+    };
+
+    /// Compares the entries of `menu` that are not separators with `looks`, in order.
+    void expectLooks(const standin::Menu& menu, const std::vector<Look>& looks) const
+    {
+        std::vector<const standin::MenuItem*> entries;
+        for (const standin::MenuItem& entry : menu) {
+            if (entry.type != OvkEntryType::Separator)
+                entries.push_back(&entry);
+        }
+        ASSERT_EQ(entries.size(), looks.size());
+        for (std::size_t i = 0; i < looks.size(); ++i) {
+            const Look& look = looks[i];
+            const standin::MenuItem& entry = *entries[i];
+            SCOPED_TRACE(narrow(look.text, CP_UTF8));
+            EXPECT_EQ(entry.text, look.text);
+            if (!isNull(look.command)) {
+                EXPECT_EQ(entry.command.guid, look.command);
+            }
+            EXPECT_EQ(entry.secondText, look.status);
+            if (look.icon == 0) {
+                EXPECT_EQ(entry.icon, nullptr);
+            } else {
+                EXPECT_TRUE(isIcon(entry.icon, look.icon)) << look.icon;
+            }
+        }
+    }
+
     /// Matches the standard error box.
     static auto isErrorBox(const std::wstring& text, const std::wstring& source, int code)
     {

@@ -431,6 +431,9 @@ TEST_F(Devices, HelpComesFromTheDeviceClass)
     ASSERT_THAT(textsOf(menu), ElementsAre(L"Help", L"Driver Help", L"VL-Telvo Help"));
     EXPECT_EQ(menu[1].parent.guid, menu[0].command.guid);
     EXPECT_EQ(menu[2].position, 1);
+    expectLooks(menu, {{L"Help", {}, L"", 0},
+                       {L"Driver Help", "{0D383C41-6B23-4714-ACDE-605AAA33C34A}"_guid, L"", 0},
+                       {L"VL-Telvo Help", "{C044A883-9016-4901-8E12-A4D884474194}"_guid, L"", 0}});
     // Neither file is one that HTML Help can open.
     choose(shown.item, L"Driver Help");
     choose(shown.item, L"VL-Telvo Help");
