@@ -176,11 +176,13 @@ TEST_F(Sheet, CaptionComesFromTheTitleIniThenThePanelsIniThenThePanel)
     install("owneng.ini", "[GX titles]\nWide.gxt=Not this\nTall.gxt=From its own");
     wide.controls[L"localizationINIFileBaseName"] = tall.controls[L"localizationINIFileBaseName"] = L"own";
     definePanel(L"Unlisted.gxt", PanelKind::Page).controls = tall.controls;
+    definePanel(L"Untitled.gxt", PanelKind::Page);
 
+    // A page that finds no title has none, rather than that of its template.
     wide.user = {
-        [&](ScriptedPanel&) { EXPECT_THAT(tabTitles(), ElementsAre("From the titles", "From its own", "Tall")); },
+        [&](ScriptedPanel&) { EXPECT_THAT(tabTitles(), ElementsAre("From the titles", "From its own", "Tall", "")); },
         pressesSheetButton(IDCANCEL)};
-    for (const char* spec : {"Wide.gxt", "lib.pvb::Tall.gxt", "Unlisted.gxt"})
+    for (const char* spec : {"Wide.gxt", "lib.pvb::Tall.gxt", "Unlisted.gxt", "Untitled.gxt"})
         sheet.AddPage(spec);
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
 }

@@ -74,10 +74,10 @@ PROPSHEETPAGEA CPropertyPage::Describe() noexcept
 {
     PROPSHEETPAGEA page{};
     page.dwSize = sizeof page;
-    page.dwFlags = (m_title.empty() ? 0 : PSP_USETITLE) | (m_hasHelp ? PSP_HASHELP : 0);
+    page.dwFlags = (m_title ? PSP_USETITLE : 0) | (m_hasHelp ? PSP_HASHELP : 0);
     page.hInstance = CWinApp::GetResourceHandle();
     page.pszTemplate = GetTemplateName();
-    page.pszTitle = m_title.c_str();
+    page.pszTitle = m_title ? m_title->c_str() : nullptr;
     page.pfnDlgProc = PageProc;
     page.lParam = reinterpret_cast<LPARAM>(this);
     return page;

@@ -3,6 +3,8 @@
 #include "support/ui/Dialog.h"
 #include "support/ui/WinApp.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 /// A sheet's controls, besides IDOK, IDCANCEL and IDHELP.
@@ -14,7 +16,7 @@ class CPropertyPage : public CDialog {
 public:
     using CDialog::CDialog;
 
-    /// In place of the template's. Like SetHasHelp, it counts only before the sheet opens.
+    /// In place of the template's, even when it is empty. Like SetHasHelp, it counts only before the sheet opens.
     void SetTitle(std::string title) noexcept { m_title = std::move(title); }
     /// The sheet's Help button then sends kHelpCommand to the sheet while this page is the active one.
     void SetHasHelp(bool hasHelp) noexcept { m_hasHelp = hasHelp; }
@@ -35,7 +37,7 @@ private:
     static INT_PTR CALLBACK PageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
     PROPSHEETPAGEA Describe() noexcept;
 
-    std::string m_title;
+    std::optional<std::string> m_title;
     bool m_hasHelp = false;
 };
 
