@@ -333,4 +333,31 @@ TEST_F(Modal, PanelWhoseStateCannotBeReadIsStoppedWithTheObject)
     EXPECT_EQ(writesTo(L"Test.gxt").back(), "ovStopGX: bool true");
 }
 
+/// Focus and activation are the desktop's, which all programs share.
+class ModalWithFocus : public Modal {
+protected:
+    ModalWithFocus() { ShowWindow(mainWindow, SW_SHOW); }
+    ~ModalWithFocus() override { ShowWindow(mainWindow, SW_HIDE); }
+};
+
+TEST_F(ModalWithFocus, GivesTheFocusToItsPanelAndBackWhenItEnds)
+{
+    const UniqueWindow field(
+        CreateWindowA("EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, mainWindow, nullptr, nullptr, nullptr));
+    SetActiveWindow(mainWindow);
+    SetFocus(field.get());
+    ASSERT_EQ(GetFocus(), field.get());
+
+    script.user = {[](ScriptedPanel& panel) {
+                       EXPECT_EQ(GetActiveWindow(), frameOf(panel));
+                       EXPECT_TRUE(hasFocus(panel));
+                       // A click elsewhere in the process leaves the frame; the focus is still given back.
+                       SetFocus(nullptr);
+                   },
+                   user::pressesOk};
+    EXPECT_EQ(run(), 1);
+    EXPECT_EQ(GetActiveWindow(), mainWindow);
+    EXPECT_EQ(GetFocus(), field.get());
+}
+
 } // namespace

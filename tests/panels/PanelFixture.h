@@ -34,6 +34,12 @@ protected:
 
     static HWND frameOf(const standin::ScriptedPanel& panel) { return GetAncestor(panel.frontPanel(), GA_ROOT); }
     static std::string textOf(HWND window);
+    /// Whether the focus is on the front panel or one of its controls.
+    static bool hasFocus(const standin::ScriptedPanel& panel)
+    {
+        const HWND focus = GetFocus();
+        return focus && (focus == panel.frontPanel() || IsChild(panel.frontPanel(), focus));
+    }
     /// The line that writesTo() has for the dispatcher of the panel.
     static std::string dispatcherWrite(const std::wstring& program);
 

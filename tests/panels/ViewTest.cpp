@@ -273,6 +273,34 @@ TEST_F(PanelView, RenameRefreshesTheDeviceIdentifier)
     EXPECT_EQ(status.code(), -50401);
 }
 
+/// Focus and activation are the desktop's, which all programs share.
+class PanelViewWithFocus : public PanelView {
+protected:
+    PanelViewWithFocus() { ShowWindow(mainWindow, SW_SHOW); }
+    ~PanelViewWithFocus() override { ShowWindow(mainWindow, SW_HIDE); }
+};
+
+TEST_F(PanelViewWithFocus, AClickOrTheFocusReachesThePanel)
+{
+    const ScriptedPanel& panel = create();
+    ShowWindow(window, SW_SHOW);
+    const UniqueWindow other(
+        CreateWindowA("STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr));
+    SetActiveWindow(other.get());
+    ASSERT_EQ(GetActiveWindow(), other.get());
+
+    recordCalls();
+    EXPECT_EQ(SendMessageA(window, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(mainWindow),
+                           MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)),
+              MA_ACTIVATE);
+    EXPECT_EQ(GetActiveWindow(), mainWindow);
+    EXPECT_EQ(callCount("IvlPVBroker::ActivateFrontPanel"), 1);
+
+    SetFocus(mainWindow);
+    SetFocus(window);
+    EXPECT_TRUE(hasFocus(panel));
+}
+
 /// The broker library is loaded once in a process.
 using PanelViewIsolated = PanelView;
 

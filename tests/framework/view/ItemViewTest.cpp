@@ -329,4 +329,15 @@ TEST_F(ItemViewIsolatedAlone, TimesItsDisplayWhenTimingIsOn)
                     "</Timing>\n"));
 }
 
+TEST_F(ItemViewIsolatedAlone, SendsNoRecordsWhileTimingIsOff)
+{
+    setTimingSwitch(registry, 0);
+    TimingMonitor monitor;
+    open(m_parent);
+    changeStates();
+    m_view->DestroyWindow();
+    EXPECT_THAT(monitor.finish(), testing::IsEmpty());
+    EXPECT_EQ(callCount("IovComponentInfo::GetComponentName"), 0);
+}
+
 } // namespace
