@@ -434,7 +434,7 @@ STDMETHODIMP CovItemUI::EnumAliasVLIMs(IEnumVLIM** aliases) noexcept
             return S_FALSE;
         // An object whose name the store cannot tell has no alias.
         VLIM alias;
-        if (FAILED(guarded([&] { FillVLIMFromStorageObject(&alias, m_object.get()); })) ||
+        if (FAILED(guarded([&] { return FillVLIMFromStorageObject(&alias, m_object.get()); })) ||
             CompareVLIM(alias, m_moniker) == 0)
             return S_FALSE;
         return handOut(enumerateMoniker(alias), aliases);
