@@ -176,6 +176,30 @@ TEST_F(SupportReport, ListsATasksPropertiesAndThenItsChannels)
 )html");
 }
 
+TEST_F(SupportReport, LinksTheValueOfEveryAttributeThatNamesAnotherObject)
+{
+    const std::pair<tAttributeID, bool> attributes[] = {{6112, true},  {4488, true},  {6302, true},  {0, false},
+                                                        {4487, false}, {4489, false}, {6111, false}, {6113, false},
+                                                        {6301, false}, {6303, false}};
+    const GUID local = model()->driverObject(task).driver.children.at(0);
+    for (const auto& [attribute, linked] : attributes) {
+        SCOPED_TRACE(attribute);
+        model()->driverObject(task).driver.report = {{L"Used", L"Dev1", attribute}};
+        model()->object(local).driver.report = {{L"Used", L"Dev1", attribute}};
+        const std::wstring html = reportOf(task, 14796);
+        if (linked) {
+            EXPECT_THAT(html,
+                        HasSubstr(L"<td width=\"38%\">Used</td><td width=\"62%\"><a href=\"#_telvo_Dev1\">Dev1</a>"));
+            EXPECT_THAT(html,
+                        HasSubstr(L"<td width=\"38%\">Used</td><td width=\"24%\"><a href=\"#_telvo_Dev1\">Dev1</a>"));
+        } else {
+            EXPECT_THAT(html, HasSubstr(L"<td width=\"38%\">Used</td><td colspan=\"2\" width=\"62%\">Dev1</td>"));
+            EXPECT_THAT(html, HasSubstr(L"<td width=\"38%\">Used</td><td width=\"24%\">Dev1</td>"));
+            EXPECT_THAT(html, Not(HasSubstr(L"#_telvo_Dev1")));
+        }
+    }
+}
+
 TEST_F(SupportReport, HeadsAnObjectByItsStorageClass)
 {
     const GUID bare = addScale(L"Bare");
