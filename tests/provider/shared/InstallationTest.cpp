@@ -244,6 +244,96 @@ TEST_F(LanguageChoiceIsolated, ReachesTextsTitlesAndHelp)
     EXPECT_THAT(getStatusTexts(status), FieldsAre(L"Zustand 0", L"Code 0 (nVLLESR100::tPVGermanStringPack)"));
 }
 
+/// One row of the language table, by what each of its fields reaches.
+struct LanguageRow {
+    LCID locale;
+    std::int32_t index;
+    const wchar_t* name;
+    const wchar_t* code;
+    const char* stringPack;
+    const char* resourceModule; ///< null for the module's own resources
+    const char* iniSuffix;
+    const char* providerHelp;
+    const char* assistantHelp;
+    const wchar_t* errorText;    ///< string 75 as the resources of the language have it
+    const wchar_t* driverStatus; ///< the stand-in driver's text of a status in that language
+};
+
+constexpr LanguageRow kLanguageRows[] = {
+    {0x0409, 0, L"english", L"eng", "nVLLESR100::tPVEnglishStringPack", nullptr, "ENG", R"(Help\OVKTelvoProvider.chm)",
+     R"(Assistants\Trelloq\help\taskconfig.chm)", L"Error", L"Status -200"},
+    {0x040C, 1, L"french", L"fra", "nVLLESR100::tPVFrenchStringPack", "vltkfuifrau.dll", "FRA",
+     R"(Help\OVKTelvoProviderFra.chm)", R"(Assistants\Trelloq\help\taskconfig_fra.chm)", L"Erreur", L"\u00C9tat -200"},
+    {0x0407, 2, L"german", L"deu", "nVLLESR100::tPVGermanStringPack", "vltkfuideuu.dll", "DEU",
+     R"(Help\OVKTelvoProviderDeu.chm)", R"(Assistants\Trelloq\help\taskconfig_deu.chm)", L"Fehler", L"Zustand -200"},
+    {0x0411, 3, L"japanese", L"jpn", "nVLLESR100::tPVJapaneseStringPack", "vltkfuijpnu.dll", "JPN",
+     R"(Help\OVKTelvoProviderJpn.chm)", R"(Assistants\Trelloq\help\taskconfig_jpn.chm)", L"\u30A8\u30E9\u30FC",
+     L"\u72B6\u614B -200"},
+    {0x0412, 4, L"korean", L"kor", "nVLLESR100::tPVKoreanStringPack", "vltkfuikoru.dll", "KOR",
+     R"(Help\OVKTelvoProviderKor.chm)", R"(Assistants\Trelloq\help\taskconfig_kor.chm)", L"\uC624\uB958",
+     L"\uC0C1\uD0DC -200"},
+    {0x0804, 5, L"chinese", L"chs", "nVLLESR100::tPVChinese_sStringPack", "vltkfuichsu.dll", "CHS",
+     R"(Help\OVKTelvoProviderChs.chm)", R"(Assistants\Trelloq\help\taskconfig_chs.chm)", L"\u9519\u8BEF",
+     L"\u72B6\u6001 -200"},
+};
+
+class LanguageRowIsolated : public InstalledFiles, public WithParamInterface<LanguageRow> {};
+
+TEST_P(LanguageRowIsolated, ReachesTextsTitlesHelpAndTheErrorPanel)
+{
+    const LanguageRow& row = GetParam();
+    // Every language's files are there, so that only the right one is found.
+    for (const LanguageRow& other : kLanguageRows) {
+        const std::string suffix = other.iniSuffix;
+        install(R"(config\localized\telvocfg_)" + suffix + ".ini", "[GX titles]\np.gxt=Main " + suffix + "\n");
+        install(R"(driver\sub\localized\RelayonDynamicStrings_)" + suffix + ".ini",
+                "[GX titles]\np.gxt=Relays " + suffix + "\n");
+        install("a" + narrow(other.code) + ".chm");
+    }
+    install("a.chm");
+    install(R"(config\main.pvb)");
+    const std::string explorer = narrow(installationFolder()) + "Orvikan\\";
+    const HMODULE own = GetModuleHandleW(nullptr);
+
+    chooseLanguage(row.locale);
+    ASSERT_EQ(status.code(), 0);
+    EXPECT_EQ(currentLanguage().index, row.index);
+    EXPECT_EQ(getLanguageName(), row.name);
+    EXPECT_EQ(getLanguageCode(), row.code);
+    EXPECT_EQ(getStringPackName(), row.stringPack);
+
+    for (const LanguageRow& other : kLanguageRows) {
+        if (other.resourceModule && other.resourceModule != row.resourceModule) {
+            EXPECT_EQ(GetModuleHandleA(other.resourceModule), nullptr) << other.resourceModule;
+        }
+    }
+    const HMODULE resources = row.resourceModule ? GetModuleHandleA(row.resourceModule) : own;
+    ASSERT_NE(resources, nullptr);
+    EXPECT_EQ(CovProvider::s_hResources, resources);
+    if (row.resourceModule) {
+        EXPECT_EQ(CWinApp::GetResourceHandle(), resources) << "where the dialogs come from";
+    }
+    // Resource texts are narrow: a script that this process's code page lacks arrives as what it makes of it.
+    EXPECT_EQ(LoadProviderString(75), widen(narrow(row.errorText)));
+
+    EXPECT_EQ(getProgramTitle("p.gxt"), L"Main " + widen(row.iniSuffix));
+    EXPECT_EQ(getProgramTitleA(LR"(daq~~sub\x.pvb::p.gxt)"), L"Relays " + widen(row.iniSuffix));
+    EXPECT_EQ(getProviderHelpFile(status), explorer + row.providerHelp);
+    EXPECT_EQ(getAssistantHelpFile(status), explorer + row.assistantHelp);
+    EXPECT_EQ(resolveHelpTopic(widen(root + "a.chm::/t")), widen(root + "a") + row.code + L".chm::/t");
+
+    tStatus2 failure;
+    setStatus(failure, -200);
+    const std::wstring report = L"Code -200 from vltkfuiu (" + widen(row.stringPack) + L")";
+    EXPECT_THAT(getStatusTexts(failure), FieldsAre(row.driverStatus, report));
+    getErrorMessage(L"Source", failure);
+    EXPECT_THAT(writesTo(L"errHandlerCaller.gxt"),
+                IsSupersetOf({"language: string " + narrow(row.name), "Source: string Source\n" + narrow(report)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(, LanguageRowIsolated, ValuesIn(kLanguageRows),
+                         [](const TestParamInfo<LanguageRow>& row) { return narrow(row.param.name); });
+
 TEST_F(LanguageChoiceIsolated, IsRepeatedWhileItsModuleIsMissing)
 {
     registry.setText(kExplorerRegistryKey, L"CurrentPath", widen(root));
