@@ -29,6 +29,27 @@ protected:
         model()->driverObject(id).driver.properties[property] = value;
     }
 
+    /// Puts `parent` at the end of the object's parents, as the store would for an object with several.
+    static void addParent(const GUID& id, const GUID& parent)
+    {
+        References parents = model()->object(id).get<References>(kAttrParents);
+        References children = model()->object(parent).get<References>(kAttrChildren);
+        parents.push_back({parent});
+        children.push_back({id});
+        Transaction change(model()->object(id).machine);
+        change.set(id, kAttrParents, parents);
+        change.set(parent, kAttrChildren, children);
+    }
+
+    /// A local sensor under these parents, in this order.
+    static GUID addSensorUnder(const std::vector<GUID>& parents)
+    {
+        const GUID sensor = addSensor(L"Sensor", L"AI:Voltage", parents.empty() ? GUID{} : parents.front());
+        for (std::size_t i = 1; i < parents.size(); ++i)
+            addParent(sensor, parents[i]);
+        return sensor;
+    }
+
     DWORD flagsOf(const GUID& id, HRESULT expected = kOverridden)
     {
         DWORD flags = 0;
@@ -164,6 +185,22 @@ TEST_F(NamedObjects, AreRenamedThroughTheDriverAndTheirFolderIsTold)
         EXPECT_THAT(host.log().notifications,
                     IsSupersetOf({Notification{machine, id, 0x810}, Notification{machine, folder, 0x840}}));
         EXPECT_THAT(boxes(), IsEmpty());
+    });
+}
+
+TEST_F(NamedObjects, ARenameTellsEveryParent)
+{
+    forEachKind([&](const Kind& kind, const GUID& id) {
+        const GUID folder = model()->system(machine).*kind.folder;
+        const GUID others[] = {addObject(kClassContainer, L"Group", {}, machine),
+                               addDevice(kClassTEDSCarrier, L"Carrier", {}, machine)};
+        for (const GUID& parent : others)
+            addParent(id, parent);
+        host.clearLog();
+
+        EXPECT_EQ(rename(id, L"New"), S_OK);
+        for (const GUID& parent : {folder, others[0], others[1]})
+            EXPECT_THAT(host.log().notifications, Contains(Notification{machine, parent, 0x840}));
     });
 }
 
@@ -491,6 +528,63 @@ TEST_F(Sensors, TakeTheirIconFromTheFirstParent)
 
     model()->system(kRemote).driverCompatible = false;
     EXPECT_TRUE(showsIcon(host.item(addSensor(L"Old", L"AI:Voltage", parent, kRemote)), 0, 174));
+}
+
+TEST_F(Sensors, TakeTheirIconFromTheFirstOfSeveralParentsOfAnyKind)
+{
+    using Parent = std::pair<GUID (*)(const std::wstring&), std::optional<ULONG>>; // no flag: the attribute is absent
+    const auto container = [](const std::wstring& name) { return addObject(kClassContainer, name); };
+    const auto carrier = [](const std::wstring& name) { return addDevice(kClassTEDSCarrier, name); };
+    const auto device = [](const std::wstring& name) { return addDevice(kClassDevice, name); };
+    const struct {
+        std::vector<Parent> parents;
+        int icon;
+    } cases[] = {
+        {{}, 174},
+        {{{container, 7}}, 198},
+        {{{carrier, 1}}, 198},
+        {{{device, 0xFFFFFFFF}}, 198},
+        {{{carrier, 0}}, 174},
+        {{{container, {}}}, 174},
+        {{{carrier, 7}, {container, 0}}, 198},
+        {{{carrier, 0}, {container, 7}}, 174},
+        {{{device, {}}, {carrier, 7}}, 174},
+        {{{container, 7}, {carrier, 0}, {device, 0}}, 198},
+        {{{device, 0}, {carrier, 7}, {container, 7}}, 174},
+        {{{container, 0}, {device, 0}, {carrier, 7}}, 174},
+    };
+    for (int number = 0; const auto& [parents, icon] : cases) {
+        SCOPED_TRACE(++number);
+        std::vector<GUID> ids;
+        for (const auto& [add, flag] : parents) {
+            ids.push_back(add(L"Parent" + std::to_wstring(ids.size())));
+            if (flag)
+                setAttribute(ids.back(), 0x58C00025, *flag);
+        }
+        EXPECT_TRUE(showsIcon(host.item(addSensorUnder(ids)), 0, icon));
+    }
+}
+
+TEST_F(Sensors, ADeletionTellsEveryParentThatTheTreeShows)
+{
+    const auto carrier = [](const std::wstring& name) { return addDevice(kClassTEDSCarrier, name); };
+    const std::vector<std::vector<GUID>> arrangements = {
+        {carrier(L"Alone")},
+        {carrier(L"First"), model()->system().channelFolder},
+        {model()->system().taskFolder, carrier(L"Second"), carrier(L"Third")},
+    };
+    for (int number = 0; const std::vector<GUID>& parents : arrangements) {
+        SCOPED_TRACE(++number);
+        const GUID sensor = addSensorUnder(parents);
+        for (const GUID& parent : parents)
+            host.item(parent);
+        host.clearLog();
+
+        EXPECT_EQ(host.item(sensor)->Delete(TRUE), S_OK);
+        EXPECT_FALSE(exists(sensor));
+        for (const GUID& parent : parents)
+            EXPECT_THAT(host.log().notifications, Contains(Notification{L"", parent, 0x840}));
+    }
 }
 
 TEST_F(Sensors, OfferDeletionButNoRenaming)
