@@ -243,10 +243,13 @@ TEST_F(Registry, MakesTheGlobalItemAndTheWizardsOnlyForItsOwnId)
 TEST_F(Registry, OfTheExplorersFoldersTakesOnlyTheTwoForNetworkDevices)
 {
     constexpr GUID kFolder = "{029EEF3E-A196-445D-855E-76454BD8237F}"_guid;
+    // Each of the two records serves its folder on any target.
     for (const auto& [machine, id] :
-         {std::pair<const wchar_t*, GUID>{L"", "{EFEF1406-3567-4240-9449-60723A35FC23}"_guid},
+         {std::pair<const wchar_t*, GUID>{nullptr, "{EFEF1406-3567-4240-9449-60723A35FC23}"_guid},
+          {kRemote, "{EFEF1406-3567-4240-9449-60723A35FC23}"_guid},
+          {nullptr, "{3D0A91B2-329D-48A6-8BEC-50771572A268}"_guid},
           {kRemote, "{3D0A91B2-329D-48A6-8BEC-50771572A268}"_guid}}) {
-        SCOPED_TRACE(machine);
+        SCOPED_TRACE(testing::Message() << (machine ? machine : L"local") << ' ' << GUIDToString(id));
         const CvlComPtr<IovItemUI5> folder(makeOnly(&Made::onRequest, makeMoniker(machine, id, kFolder)));
         ASSERT_TRUE(folder);
         EXPECT_THAT(textsOf(popupMenuOf(folder.get())), ElementsAre(L"Find Network VL-Telvo Devices"));

@@ -72,18 +72,19 @@ protected:
     std::vector<std::wstring> entriesUnder(const GUID& folder, HRESULT expected = S_OK)
     {
         const VLIM target = makeMoniker(nullptr, folder);
-        ULONG count = 99;
-        EXPECT_EQ(m_wizard->GetEntriesForItem2(kFirst, &target, &count, m_records.put()), expected);
-        EXPECT_EQ(static_cast<bool>(m_records), expected == S_OK && count > 0);
+        m_count = 99;
+        EXPECT_EQ(m_wizard->GetEntriesForItem2(kFirst, &target, &m_count, m_records.put()), expected);
+        EXPECT_EQ(static_cast<bool>(m_records), expected == S_OK && m_count > 0);
 
         std::vector<std::wstring> names;
-        for (ULONG i = 0; m_records && i < count; ++i)
+        for (ULONG i = 0; m_records && i < m_count; ++i)
             names.push_back(CvlBStr(m_records.get()[i].name, true).str());
         return names;
     }
 
     const CvlComPtr<CVLComObject<SampleWizard>> m_wizard = CVLComObject<SampleWizard>::CreateAddRefed();
     UniqueTaskMemory<OvkCreateNewRecord> m_records;
+    ULONG m_count = 0;
 };
 
 TEST_F(CreateNewWizard, AsksTheHookOfTheTargetsCategoryAndThenTheGeneralOne)
@@ -131,6 +132,7 @@ TEST_F(CreateNewWizard, LeavesNothingBehindWhenMemoryRunsOut)
     for (const int allocation : {1, 2, 3}) {
         failNthAllocation(allocation);
         entriesUnder(kSecond, E_OUTOFMEMORY);
+        EXPECT_EQ(m_count, 2U) << "the explorer is still told how many entries there were";
     }
 }
 
