@@ -8,6 +8,7 @@
 using namespace standin;
 using testing::Contains;
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 
 namespace {
 
@@ -79,6 +80,38 @@ TEST_F(Provider, DeletesItsOwnObjectsInOneWriteForEachMachine)
     for (const VLIM& moniker : monikers)
         left.push_back(moniker.objectId);
     EXPECT_THAT(left, ElementsAre(GUID{}, sensor, GUID{}, device, GUID{}));
+}
+
+TEST_F(Provider, LeavesMonikersOfAnotherKindAsTheyAre)
+{
+    addSystem(L"10.0.0.5");
+    const GUID ours[] = {addTask(L"Ours"), addScale(L"Ours")};
+    const GUID others[] = {addTask(L"Other"), addScale(L"Other"), addChannel(L"Other", L"10.0.0.5")};
+    const GUID otherKinds[] = {"{029EEF3E-A196-445D-855E-76454BD8237F}"_guid,
+                               "{5AA38421-5A74-42D7-B9A2-C6AA3B480BDB}"_guid, GUID{}};
+    auto monikers = monikersOf({others[0], ours[0], others[1], ours[1], others[2]});
+    for (int i = 0; i < 3; ++i)
+        monikers[i * 2].kind = otherKinds[i];
+    // Unreachable, it would fail the whole call if it were taken for one of ours.
+    monikers.push_back(makeMoniker(L"10.9.9.9", ours[0], otherKinds[0]));
+
+    EXPECT_EQ(deleteObjects(monikers), S_OK);
+    for (const GUID& id : ours)
+        EXPECT_FALSE(model()->findObject(id));
+    EXPECT_EQ(monikers[1].objectId, GUID{});
+    EXPECT_EQ(monikers[3].objectId, GUID{});
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const VLIM& left = monikers[i * 2];
+        const VLIM untouched = *monikerOf(others[i]);
+        EXPECT_TRUE(model()->findObject(others[i]));
+        EXPECT_EQ(std::tuple(left.objectId, left.kind, left.qualifier), std::tuple(others[i], otherKinds[i], 0L));
+        EXPECT_EQ(std::wstring(orEmpty(left.machine)), orEmpty(untouched.machine));
+        EXPECT_THAT(std::vector(left.Path().begin(), left.Path().end()),
+                    ElementsAreArray(untouched.Path().begin(), untouched.Path().end()));
+    }
+    EXPECT_STREQ(monikers[5].machine, L"10.9.9.9");
+    EXPECT_EQ(callCount("beginWriteOperation"), 1);
 }
 
 TEST_F(Provider, DeletesNothingWhenOneObjectIsRefusedOrOutOfReach)
