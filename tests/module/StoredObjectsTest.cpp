@@ -632,7 +632,8 @@ TEST_F(Sensors, AreDeletedOnlyWhenTheUserAndTheDriverAgree)
 TEST_F(Sensors, OfferTheirDataSheetToEveryRequestForViews)
 {
     const GUID id = addSensor(L"Sensor", L"AI:Voltage", {}, kRemote);
-    EXPECT_EQ(viewsOf(host.item(id).get(), 1).size(), 1U);
+    for (const DWORD flags : {0, 1, 2, 3})
+        EXPECT_EQ(viewsOf(host.item(id).get(), flags).size(), 1U) << flags;
 
     const auto kindOfHandle = [&](const wchar_t* control) {
         const ScriptedPanel* panel = showView(id, L"TEDSDatasheetView.gxt");
