@@ -7,18 +7,20 @@
 #   ...Abroad...     it runs for a user of each of the module's other languages as well
 
 function(register_test name filter)
+    set(runs "${prefix}.${name}")
     add_test("${prefix}.${name}" wine "${program}" "--gtest_filter=${filter}")
     # Without its cache OLE frees a BSTR at once, which lets the leak check see it.
     set_tests_properties("${prefix}.${name}" PROPERTIES TIMEOUT 300 ENVIRONMENT "OANOCACHE=1;LC_ALL=en_US.UTF-8")
-    if(name MATCHES "WithFocus|Alone")
-        set_tests_properties("${prefix}.${name}" PROPERTIES RUN_SERIAL ON)
-    endif()
     if(name MATCHES "Abroad")
         foreach(locale de_DE fr_FR ja_JP ko_KR zh_CN)
+            list(APPEND runs "${prefix}.${name}.${locale}")
             add_test("${prefix}.${name}.${locale}" wine "${program}" "--gtest_filter=${filter}")
             set_tests_properties("${prefix}.${name}.${locale}" PROPERTIES
                 TIMEOUT 300 ENVIRONMENT "OANOCACHE=1;LC_ALL=${locale}.UTF-8")
         endforeach()
+    endif()
+    if(name MATCHES "WithFocus|Alone")
+        set_tests_properties(${runs} PROPERTIES RUN_SERIAL ON)
     endif()
 endfunction()
 

@@ -175,14 +175,12 @@ std::optional<LRESULT> CovAttributeView::OnListNotify(NMHDR& header)
     case LVN_BEGINLABELEDITW:
         return !mayEdit(reinterpret_cast<NMLVDISPINFOW&>(header).item.iItem);
     // The label is to be the name that the item took. Not every version of the control accepts another text than the
-    // typed one, so the action writes the label itself and the control is told to leave it alone.
+    // typed one, so the action writes the label itself and the control is told to leave it alone. The text itself
+    // comes from the edit control; here only whether there is one counts.
     case LVN_ENDLABELEDITA:
-        if (const LVITEMA& label = reinterpret_cast<NMLVDISPINFOA&>(header).item; label.pszText)
-            m_actions.OnEndLabelEdit(label.iItem, widen(label.pszText));
-        return FALSE;
     case LVN_ENDLABELEDITW:
         if (const LVITEMW& label = reinterpret_cast<NMLVDISPINFOW&>(header).item; label.pszText)
-            m_actions.OnEndLabelEdit(label.iItem, label.pszText);
+            m_actions.OnEndLabelEdit(label.iItem);
         return FALSE;
     case NM_DBLCLK:
         m_actions.OnDoubleClick(reinterpret_cast<NMITEMACTIVATE&>(header).iItem);

@@ -23,6 +23,17 @@ POINT cornerOf(HWND window) noexcept
     return {frame.left, frame.top};
 }
 
+/// What the user edits: the item's name for editing when it gives one, otherwise its name.
+std::optional<std::wstring> editableNameOf(IovItemUI& item)
+{
+    CvlBStr name;
+    if (const CvlComPtr<IovItemUI3> editable{&item}; editable && editable->GetEditName(name.put()) == S_OK)
+        return name.str();
+    if (item.GetName(name.put()) == S_OK && name)
+        return name.str();
+    return std::nullopt;
+}
+
 } // namespace
 
 void LineActions::OnContextMenu(HWND view, POINT onScreen) const
@@ -102,18 +113,24 @@ bool LineActions::OnBeginLabelEdit(int line)
     if (!item || FAILED(item->GetFlags(&flags)) || !(flags & kItemRenamable))
         return false;
 
-    CvlBStr name;
-    if (const CvlComPtr<IovItemUI3> editable{item}; editable && editable->GetEditName(name.put()) == S_OK)
-        m_list.setEditText(narrow(name.view()));
+    // The list's own text is the label, which is narrowed to the system's code page and may be cut short.
+    m_editor = m_list.labelEditor();
+    if (const auto name = editableNameOf(*item); name && m_editor)
+        m_editor.offer(*name);
     return true;
 }
 
-void LineActions::OnEndLabelEdit(int line, const std::wstring& typed)
+void LineActions::OnEndLabelEdit(int line)
 {
+    // The list hands the text over narrowed to the system's code page and cut to the length of a label that it draws.
+    const auto typed = std::exchange(m_editor, {}).text();
     const auto row = std::exchange(m_editedRow, std::nullopt);
-    const CvlComPtr<IovItemUI> item(row ? GetRowExtensionItem(m_owner, *row) : nullptr);
+    const CvlComPtr<IovItemUI> item(row && typed ? GetRowExtensionItem(m_owner, *row) : nullptr);
+    if (!item || typed == editableNameOf(*item))
+        return;
+
     CvlBStr taken;
-    if (!item || item->SetName(CvlBStr(typed).get()) != S_OK || FAILED(item->GetName(taken.put())) || !taken)
+    if (item->SetName(CvlBStr(*typed).get()) != S_OK || FAILED(item->GetName(taken.put())) || !taken)
         return;
 
     // If the lines have moved, the new name arrives with the store's notification.

@@ -19,10 +19,11 @@ public:
 
     /// The explorer's Rename command, if it means the focused line. Says whether the editing has begun.
     bool OnRenameItem(const VLIM* moniker) const;
-    /// Says whether the line may be edited.
+    /// Says whether the line may be edited. The editing starts from the item's whole name.
     bool OnBeginLabelEdit(int line);
-    /// Renames the item whose label was opened, and shows the name that it took, which need not be the one typed.
-    void OnEndLabelEdit(int line, const std::wstring& typed);
+    /// Renames the item whose label was opened to the text in the edit control, unless that is its name already, and
+    /// shows the name that it took, which need not be the one typed.
+    void OnEndLabelEdit(int line);
 
 private:
     CvlComPtr<IUnknown> extensionOfLine(int line) const;
@@ -34,4 +35,5 @@ private:
     const RowModel& m_rows;
     /// The line under the edit box may come to show another object while the user types.
     std::optional<OvkAttributeRow> m_editedRow;
+    LabelEditor m_editor;
 };

@@ -167,13 +167,28 @@ POINT ReportList::endOfLabel(int line) const noexcept
 bool ReportList::editLabel(int line) const noexcept
 {
     // To the control, kNoLine would mean "cancel".
-    return line != kNoLine && send(LVM_EDITLABELA, line) != 0;
+    return line != kNoLine && send(LVM_EDITLABELW, line) != 0;
 }
 
-void ReportList::setEditText(const std::string& text) const noexcept
+LabelEditor ReportList::labelEditor() const noexcept
 {
-    if (const HWND edit = ListView_GetEditControl(m_window))
-        SetWindowTextA(edit, text.c_str());
+    return LabelEditor(reinterpret_cast<HWND>(send(LVM_GETEDITCONTROL)));
+}
+
+void LabelEditor::offer(const std::wstring& text) const noexcept
+{
+    // The list would stop the typing at the length of a label that it draws.
+    SendMessageW(m_window, EM_SETLIMITTEXT, 0, 0);
+    SetWindowTextW(m_window, text.c_str());
+}
+
+std::optional<std::wstring> LabelEditor::text() const
+{
+    if (!IsWindow(m_window))
+        return std::nullopt;
+    std::wstring text(GetWindowTextLengthW(m_window), L'\0');
+    text.resize(GetWindowTextW(m_window, text.data(), static_cast<int>(text.size() + 1)));
+    return text;
 }
 
 void ReportList::setStates(int line, UINT mask, UINT states) const noexcept

@@ -11,6 +11,24 @@
 inline constexpr int kNoLine = -1;
 inline constexpr int kNoImage = -1;
 
+/// The edit control in which the user edits a label. It does not own the window. The list may let go of the control
+/// before it reports the end of the editing, but the control lives, with all its text, until that report returns.
+class LabelEditor {
+public:
+    LabelEditor() noexcept = default;
+    explicit LabelEditor(HWND window) noexcept : m_window(window) {}
+
+    explicit operator bool() const noexcept { return m_window != nullptr; }
+
+    /// Offers the whole text for editing, however long.
+    void offer(const std::wstring& text) const noexcept;
+    /// The whole text as it stands; none once the control is gone.
+    std::optional<std::wstring> text() const;
+
+private:
+    HWND m_window = nullptr;
+};
+
 /// The operations of a list control in report view. It does not own the window.
 class ReportList {
 public:
@@ -57,9 +75,10 @@ public:
     /// The point of the screen at which the line's label ends.
     POINT endOfLabel(int line) const noexcept;
 
-    /// Says whether the editing has begun.
+    /// Says whether the editing has begun. The edit control is Unicode, so that it holds any text.
     bool editLabel(int line) const noexcept;
-    void setEditText(const std::string& text) const noexcept;
+    /// The control of the label that is being edited; an empty one when none is.
+    LabelEditor labelEditor() const noexcept;
 
 private:
     void setStates(int line, UINT mask, UINT states) const noexcept;

@@ -110,7 +110,7 @@ HRESULT CovDynamicPropertyBag::fetch(ULONG tag, Out* value) noexcept
         return kSysErrWrongType;
 
     if constexpr (std::is_same_v<T, CvlBStr>)
-        return handOut(stored->value().get(), value);
+        return handOut(stored->value(), value);
     else
         return handOutValue(stored->value(), value);
 }
@@ -209,7 +209,7 @@ STDMETHODIMP CovDynamicPropertyBag::SetGUID(ULONG tag, GUID value) noexcept
 
 STDMETHODIMP CovDynamicPropertyBag::SetString(ULONG tag, BSTR value) noexcept
 {
-    return guarded([&] { return store(tag, kPropertyTypeString, CvlBStr(value)); });
+    return guarded([&] { return store(tag, kPropertyTypeString, CvlBStr::CopyOf(value)); });
 }
 
 STDMETHODIMP CovDynamicPropertyBag::SetTimestamp(ULONG tag, ovSysAttrTimestampUTC value) noexcept

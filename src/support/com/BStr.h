@@ -44,16 +44,25 @@ public:
     [[nodiscard]] BSTR Detach() noexcept { return m_text.release(); }
     UINT Length() const noexcept { return StringLength(get()); }
 
+    /// A copy of the whole of a BSTR, by its length, with any NULs in it. Null stays null.
+    static CvlBStr CopyOf(BSTR text) { return CvlBStr(check(text, CopyString(text)), true); }
+
     static BSTR AllocString(const wchar_t* text) noexcept { return vl::tolk::osdep::AllocBSTR(text); }
+    /// The same as CopyOf(); null when memory is short.
+    static BSTR CopyString(BSTR text) noexcept
+    {
+        return text ? vl::tolk::osdep::AllocBSTR(text, StringLength(text)) : nullptr;
+    }
     /// Frees the text at `place` and leaves the place as it is.
     static void FreeString(const BSTR* place) noexcept { vl::tolk::osdep::FreeBSTR(*place); }
     static UINT StringLength(BSTR text) noexcept { return vl::tolk::osdep::BSTRLength(text); }
 
 private:
-    static BSTR copy(const wchar_t* text)
+    static BSTR copy(const wchar_t* text) { return check(text, AllocString(text)); }
+
+    static BSTR check(const wchar_t* original, BSTR copied)
     {
-        BSTR copied = AllocString(text);
-        if (text && !copied)
+        if (original && !copied)
             throw std::bad_alloc();
         return copied;
     }

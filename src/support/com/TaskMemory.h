@@ -72,6 +72,15 @@ inline HRESULT handOut(const std::wstring& text, BSTR* result) noexcept
     return handOut(text.c_str(), result);
 }
 
+/// The whole of the text, by its length, with any NULs in it.
+inline HRESULT handOut(const CvlBStr& text, BSTR* result) noexcept
+{
+    if (!result)
+        return E_POINTER;
+    *result = CvlBStr::CopyString(text.get());
+    return text && !*result ? E_OUTOFMEMORY : S_OK;
+}
+
 template <class T, class Interface>
 HRESULT handOut(CvlComPtr<T> object, Interface** result) noexcept
 {

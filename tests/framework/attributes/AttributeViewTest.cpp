@@ -745,6 +745,82 @@ TEST_F(AttributeViewWithFocus, RenamesTheObjectWhoseLabelWasOpenedThoughTheLines
     EXPECT_THAT(shown(), ElementsAre("B", "New (as the item spells it)", "C"));
 }
 
+/// Takes a name as it is given, as the driver's objects do, and counts the renames.
+class PlainItem : public CovItemUI {
+public:
+    PlainItem() { m_flags |= kItemRenamable; }
+
+    STDMETHODIMP GetEditName(BSTR* name) noexcept override
+    {
+        return offersEditName ? GetName(name) : CovItemUI::GetEditName(name);
+    }
+
+    STDMETHODIMP SetName(BSTR name) noexcept override
+    {
+        ++renames;
+        return CovItemUI::SetName(name);
+    }
+
+    bool offersEditName = false;
+    int renames = 0;
+};
+
+using LabelEditingWithFocusAbroad = AttributeViewWithFocus;
+
+TEST_F(LabelEditingWithFocusAbroad, RenamesWithTheWholeTypedTextAndOnlyWhenItChanges)
+{
+    // Each name has letters that no single code page holds; the long one is longer than a label the list draws.
+    const std::wstring flow = L"\u03A9-Flow \u6D41\u91CF \u00E9";
+    std::wstring longName;
+    while (longName.size() < 300)
+        longName += L"\u03A9-Kanal \u00E9 ";
+    longName.resize(300);
+
+    struct Case {
+        std::wstring name;
+        std::wstring typed; ///< at the end of the name, before Enter
+        bool offersEditName;
+        GUID object{};
+        CvlComPtr<PlainItem> item;
+    };
+    std::vector<Case> cases;
+    for (const bool offersEditName : {false, true}) {
+        for (const std::wstring& name : {flow, longName}) {
+            for (const wchar_t* typed : {L"", L"2\u00DF\u6D41"})
+                cases.push_back(
+                    {.name = name, .typed = typed, .offersEditName = offersEditName, .object = {}, .item = {}});
+        }
+    }
+    for (Case& each : cases) {
+        each.object = addObject(each.name, folder);
+        each.item = showItem<PlainItem>(each.object);
+        each.item->offersEditName = each.offersEditName;
+    }
+    open();
+    show();
+
+    for (int line = 0; line < std::ssize(cases); ++line) {
+        const Case& each = cases[line];
+        SCOPED_TRACE(testing::Message() << "line " << line);
+        select({line});
+        press(VK_F2);
+        const HWND edit = ListView_GetEditControl(list);
+        ASSERT_TRUE(edit);
+        std::wstring offered(GetWindowTextLengthW(edit) + 1, L'\0');
+        offered.resize(GetWindowTextW(edit, offered.data(), offered.size()));
+        EXPECT_EQ(offered, each.name);
+
+        SendMessageW(edit, WM_KEYDOWN, VK_END, 0);
+        for (const wchar_t letter : each.typed)
+            SendMessageW(edit, WM_CHAR, letter, 0);
+        SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
+        pumpMessages();
+
+        EXPECT_EQ(model()->object(each.object).name(), each.name + each.typed);
+        EXPECT_EQ(each.item->renames, each.typed.empty() ? 0 : 1);
+    }
+}
+
 TEST_F(AttributeViewWithFocus, TheListsOwnMouseAndKeysReachTheMenusAndTheExplorer)
 {
     const auto children = openWithThreeChildren();

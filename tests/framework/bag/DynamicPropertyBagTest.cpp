@@ -126,6 +126,32 @@ TEST_F(PropertyBagTest, ANullTextStaysNull)
     EXPECT_EQ(valueOf<BSTR>(*bag, &IovSysPropertyBag::GetString, 6), nullptr);
 }
 
+TEST_F(PropertyBagTest, KeepsAndGivesTheWholeTextByItsLength)
+{
+    using namespace std::literals;
+    const auto whole = [](BSTR text) { return std::wstring(text, SysStringLen(text)); };
+    const auto textOf = [&](IovSysPropertyBag& from) {
+        BSTR text = nullptr;
+        EXPECT_EQ(from.GetString(6, &text), S_OK);
+        EXPECT_NE(text, nullptr);
+        return whole(CvlBStr(text, true).get());
+    };
+
+    for (const std::wstring& text : {L"ab\0cd"s, L"\0abc"s, L"abc\0"s, L""s}) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        const CvlBStr given(SysAllocStringLen(text.data(), text.size()), true);
+        ASSERT_EQ(bag->SetString(6, given.get()), S_OK);
+        EXPECT_EQ(textOf(*bag), text);
+
+        CvlComPtr<IovSysPropertyBag> clone;
+        ASSERT_EQ(bag->Clone(clone.put()), S_OK);
+        EXPECT_EQ(textOf(*clone), text);
+        const auto copy = CVLComObject<CovDynamicPropertyBag>::CreateAddRefed();
+        ASSERT_EQ(copy->CopyFrom(bag.get()), S_OK);
+        EXPECT_EQ(textOf(*copy), text);
+    }
+}
+
 TEST_F(PropertyBagTest, TracksModifiedTags)
 {
     for (const ULONG tag : {30, 10, 20, 10})

@@ -9,6 +9,11 @@ inline BSTR AllocBSTR(const wchar_t* text) noexcept
     return SysAllocString(text);
 }
 
+inline BSTR AllocBSTR(const wchar_t* text, UINT length) noexcept
+{
+    return SysAllocStringLen(text, length);
+}
+
 inline void FreeBSTR(BSTR text) noexcept
 {
     SysFreeString(text);
