@@ -24,6 +24,13 @@ struct Throwing : CovItemUI {
     void OnBind() override { throw Exception(); }
 };
 
+/// A record that cannot tell whether it applies.
+template <class Exception>
+struct FailingCheck : CovpItemUIInfoT<Named<L'F'>> {
+    using CovpItemUIInfoT::CovpItemUIInfoT;
+    bool CanCreateOnRequest(const ItemRequest&, ULONG) const override { throw Exception(); }
+};
+
 class ProviderCore : public StandInTest {
 protected:
     ProviderCore()
@@ -132,6 +139,17 @@ TEST_F(Registry, AnIndexPassesOverTheRecordsThatApplyOnRequest)
     const auto object = openStorage();
     for (ULONG index = 0; const wchar_t* made : {L"A", L"B", L"C", L"1"})
         EXPECT_EQ(create(makeMoniker(nullptr, {}, kKey), index++, object.get()), made);
+}
+
+TEST_F(Registry, ARecordThatCannotTellWhetherItAppliesIsPassedOver)
+{
+    items.enter<FailingCheck<std::bad_alloc>>(kKey, {.autoCreate = false}, false);
+    enter<L'B'>(kKey, {.autoCreate = false});
+    items.enter<FailingCheck<char>>(kKey, {.autoCreate = false}, false);
+    enter<L'C'>(kKey, {.autoCreate = false});
+
+    for (ULONG index = 0; const wchar_t* made : {L"B", L"C", L"1"})
+        EXPECT_EQ(create(makeMoniker(nullptr, {}, kKey), index++), made);
 }
 
 TEST_F(Registry, OnlyAnOverridingItemThatStillAppliesIsToBeUnbound)
