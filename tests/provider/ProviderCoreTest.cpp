@@ -264,6 +264,23 @@ TEST_F(StoreObserver, WithoutADriverSessionAChangedTaskFails)
     EXPECT_EQ(reportChange(model()->driverObject(task).id, 0xB8C0000B), E_FAIL);
 }
 
+TEST_F(StoreObserver, AChangeOfAnObjectWhoseClassOrStoreCannotBeReadRefreshesNoFolder)
+{
+    advise();
+    const auto storage = openStorage();
+    const auto object = openObject(folder);
+    for (const char* call : {"IovsObject::GetClass", "IovsObject::GetStorage"}) {
+        SCOPED_TRACE(call);
+        host.clearLog();
+        observer()->BeginChangeBatch(storage.get());
+        failCall(call, {.times = 1});
+        const DWORD state = 0x5AC00011;
+        EXPECT_EQ(observer()->OnObjectChanged(storage.get(), object.get(), 1, &state), S_OK);
+        observer()->EndChangeBatch(storage.get());
+        EXPECT_THAT(host.log().notifications, testing::Not(testing::Contains(localDevices)));
+    }
+}
+
 TEST_F(StoreObserver, NewChildrenWaitForTheOutermostBatchAndAreReportedOnce)
 {
     advise();

@@ -124,12 +124,14 @@ private:
     {
         tStatus2 status;
         tOvsObjectRef object(changed);
+        // The device folder hears only of a change whose class could be read.
+        const auto objectClass = object.getClass(status);
         const tOvsStorageRef home(object.getStorage(status));
         const std::wstring machine = nStorageUtils::getNormalizedMachineName(home.get(), status);
         if (const ScopedLock lock(m_lock); !status.isError())
             m_pending.machines.insert(machine);
 
-        GUID classId = object.getClassID(status);
+        GUID classId = tOvsObjectRef::getClassID(objectClass.get(), status);
         if (isEither(classId, kClassDriverChannel, kClassDriverTask, status)) {
             auto* session = sessionOf(CvlTKFuiProvider::GetSessionForObject(storage, status), status);
             if (status.isError())
