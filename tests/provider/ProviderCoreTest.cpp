@@ -3,6 +3,7 @@
 #include "tests/fixture/StandInTest.h"
 
 #include "provider/registry/ItemInfoRegistry.h"
+#include "support/vl/tolk/osdep/Event.h"
 
 using namespace standin;
 using testing::ElementsAre;
@@ -262,6 +263,36 @@ TEST_F(StoreObserver, WithoutADriverSessionAChangedTaskFails)
     advise();
     failCall("getSession");
     EXPECT_EQ(reportChange(model()->driverObject(task).id, 0xB8C0000B), E_FAIL);
+}
+
+TEST_F(StoreObserver, AShutdownNeitherWaitsForARunningChangeNorTakesItsSessionAway)
+{
+    const GUID task = addTask(L"Task");
+    const GUID driverTask = model()->driverObject(task).id;
+    advise();
+
+    // The change waits, inside its read, for the end of the shutdown: had that waited in turn, neither would end.
+    const vl::tolk::osdep::Event reading(true, false);
+    const vl::tolk::osdep::Event shutDown(true, false);
+    std::atomic<bool> held = false;
+    DWORD awaited = WAIT_FAILED;
+    onCall("getStorageClassForObject", [&] {
+        if (held.exchange(true))
+            return;
+        reading.Set();
+        awaited = WaitForSingleObject(shutDown.get(), 30000);
+    });
+    std::jthread change([&] { EXPECT_EQ(reportChange(driverTask, 0xB8C0000B), S_OK); });
+
+    reading.Wait();
+    EXPECT_EQ(provider->Uninitialize(), S_OK);
+    shutDown.Set();
+    change.join();
+    onCall("getStorageClassForObject", nullptr);
+
+    EXPECT_EQ(awaited, WAIT_OBJECT_0) << "the shutdown waited for the change";
+    EXPECT_THAT(host.log().notifications, testing::Contains(Notification{L"", task, 0xDD6}));
+    EXPECT_EQ(openCount("driver session"), 0);
 }
 
 TEST_F(StoreObserver, AChangeOfAnObjectWhoseClassOrStoreCannotBeReadRefreshesNoFolder)

@@ -23,12 +23,21 @@ SessionCache g_cache;
 
 } // namespace
 
+SessionCell::SessionCell(UniqueDriverSession session)
+    : m_session(std::make_shared<UniqueDriverSession>(std::move(session)))
+{}
+
 nVLMS100::iStorageSession* SessionCell::session(tStatus2& status) const noexcept
 {
+    return use(status).get();
+}
+
+SessionUse SessionCell::use(tStatus2& status) const noexcept
+{
     const ScopedLock lock(m_lock);
-    if (!m_session)
+    if (!m_session || !*m_session)
         setStatus(status, kStatusNoSession);
-    return status.isError() ? nullptr : m_session.get();
+    return status.isError() ? nullptr : SessionUse(m_session, m_session->get());
 }
 
 void SessionCell::close() noexcept
@@ -40,7 +49,9 @@ void SessionCell::close() noexcept
 void SessionCell::abandon() noexcept
 {
     const ScopedLock lock(m_lock);
-    static_cast<void>(m_session.release());
+    if (m_session)
+        static_cast<void>(m_session->release());
+    m_session.reset();
 }
 
 nVLMS100::iStorageSession* sessionOf(const SharedSessionCell& cell, tStatus2& status) noexcept

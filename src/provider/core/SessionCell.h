@@ -6,14 +6,21 @@
 #include <memory>
 #include <string>
 
+/// A driver session that stays open for as long as this is kept, even when its cell is closed meanwhile.
+using SessionUse = std::shared_ptr<nVLMS100::iStorageSession>;
+
 /// The place of one driver session. Items keep the cell, not the session: the provider's shutdown closes it under
 /// them, and from then on they get an error.
 class SessionCell {
 public:
-    explicit SessionCell(UniqueDriverSession session) noexcept : m_session(std::move(session)) {}
+    explicit SessionCell(UniqueDriverSession session);
 
-    /// Null when the status holds an error, which it does afterwards when the cell is empty.
+    /// For the user-interface thread, on which the shutdown runs too. Null when the status holds an error, which it
+    /// does afterwards when the cell is empty.
     nVLMS100::iStorageSession* session(tStatus2& status) const noexcept;
+    /// The same for any other thread. A shutdown that closes the cell meanwhile neither waits for the use to end nor
+    /// gives the session back under it: the last of the two to let go does.
+    SessionUse use(tStatus2& status) const noexcept;
 
     void close() noexcept;
     /// Forgets the session without calling the driver.
@@ -21,7 +28,7 @@ public:
 
 private:
     mutable Brindle::CvlCS m_lock;
-    UniqueDriverSession m_session;
+    std::shared_ptr<UniqueDriverSession> m_session; ///< shared with the uses; null once closed
 };
 
 using SharedSessionCell = std::shared_ptr<SessionCell>;

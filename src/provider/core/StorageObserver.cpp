@@ -133,10 +133,12 @@ private:
 
         GUID classId = tOvsObjectRef::getClassID(objectClass.get(), status);
         if (isEither(classId, kClassDriverChannel, kClassDriverTask, status)) {
-            auto* session = sessionOf(CvlTKFuiProvider::GetSessionForObject(storage, status), status);
+            // The shutdown may close the cell while the store still calls; the session lasts as long as this use.
+            const SharedSessionCell cell = CvlTKFuiProvider::GetSessionForObject(storage, status);
+            const SessionUse session = cell ? cell->use(status) : nullptr;
             if (status.isError())
                 return E_FAIL;
-            const GUID shownId = findShownId(session, object.getID(status), status);
+            const GUID shownId = findShownId(session.get(), object.getID(status), status);
             if (isNull(shownId) || status.isError())
                 return S_OK;
             object = tOvsObjectRef(home.getObject(shownId, status));
