@@ -265,34 +265,42 @@ TEST_F(StoreObserver, WithoutADriverSessionAChangedTaskFails)
     EXPECT_EQ(reportChange(model()->driverObject(task).id, 0xB8C0000B), E_FAIL);
 }
 
-TEST_F(StoreObserver, AShutdownNeitherWaitsForARunningChangeNorTakesItsSessionAway)
+TEST_F(StoreObserver, AShutdownNeitherWaitsForARunningChangeNorLeavesItASessionThatIsGoneOrStaysOpen)
 {
     const GUID task = addTask(L"Task");
     const GUID driverTask = model()->driverObject(task).id;
-    advise();
+    // Held inside the driver's read, and before the change has asked for a session at all.
+    for (const char* call : {"getStorageClassForObject", "IovsClass::GetID"}) {
+        SCOPED_TRACE(call);
+        host.disconnect();
+        host.connect(provider.get());
+        host.runJobs();
+        advise();
+        host.clearLog();
 
-    // The change waits, inside its read, for the end of the shutdown: had that waited in turn, neither would end.
-    const vl::tolk::osdep::Event reading(true, false);
-    const vl::tolk::osdep::Event shutDown(true, false);
-    std::atomic<bool> held = false;
-    DWORD awaited = WAIT_FAILED;
-    onCall("getStorageClassForObject", [&] {
-        if (held.exchange(true))
-            return;
-        reading.Set();
-        awaited = WaitForSingleObject(shutDown.get(), 30000);
-    });
-    std::jthread change([&] { EXPECT_EQ(reportChange(driverTask, 0xB8C0000B), S_OK); });
+        // The change waits for the end of the shutdown: had that waited in turn, neither would end.
+        const vl::tolk::osdep::Event holding(true, false);
+        const vl::tolk::osdep::Event shutDown(true, false);
+        std::atomic<bool> held = false;
+        DWORD awaited = WAIT_FAILED;
+        onCall(call, [&] {
+            if (held.exchange(true))
+                return;
+            holding.Set();
+            awaited = WaitForSingleObject(shutDown.get(), 30000);
+        });
+        std::jthread change([&] { EXPECT_EQ(reportChange(driverTask, 0xB8C0000B), S_OK); });
 
-    reading.Wait();
-    EXPECT_EQ(provider->Uninitialize(), S_OK);
-    shutDown.Set();
-    change.join();
-    onCall("getStorageClassForObject", nullptr);
+        holding.Wait();
+        EXPECT_EQ(provider->Uninitialize(), S_OK);
+        shutDown.Set();
+        change.join();
+        onCall(call, nullptr);
 
-    EXPECT_EQ(awaited, WAIT_OBJECT_0) << "the shutdown waited for the change";
-    EXPECT_THAT(host.log().notifications, testing::Contains(Notification{L"", task, 0xDD6}));
-    EXPECT_EQ(openCount("driver session"), 0);
+        EXPECT_EQ(awaited, WAIT_OBJECT_0) << "the shutdown waited for the change";
+        EXPECT_THAT(host.log().notifications, testing::Contains(Notification{L"", task, 0xDD6}));
+        EXPECT_EQ(openCount("driver session"), 0);
+    }
 }
 
 TEST_F(StoreObserver, AChangeOfAnObjectWhoseClassOrStoreCannotBeReadRefreshesNoFolder)

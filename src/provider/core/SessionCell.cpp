@@ -3,6 +3,7 @@
 #include "provider/shared/driver/Status.h"
 #include "provider/shared/store/MachineNames.h"
 
+#include <atomic>
 #include <map>
 
 namespace {
@@ -17,6 +18,7 @@ struct SessionCache {
 
     Brindle::CvlCS lock;
     std::map<std::wstring, SharedSessionCell> cells;
+    std::atomic<SessionCacheEra> closings = 0; ///< changed under the lock
 };
 
 SessionCache g_cache;
@@ -70,7 +72,12 @@ SharedSessionCell openSession(const std::wstring& machine, tStatus2& status)
     return status.isError() ? nullptr : std::make_shared<SessionCell>(std::move(session));
 }
 
-SharedSessionCell cachedSession(const std::wstring& machine, tStatus2& status)
+SessionCacheEra sessionCacheEra() noexcept
+{
+    return g_cache.closings;
+}
+
+SharedSessionCell cachedSession(const std::wstring& machine, tStatus2& status, std::optional<SessionCacheEra> since)
 {
     if (status.isError())
         return nullptr;
@@ -80,6 +87,8 @@ SharedSessionCell cachedSession(const std::wstring& machine, tStatus2& status)
         const ScopedLock lock(g_cache.lock);
         if (const auto found = g_cache.cells.find(key); found != g_cache.cells.end())
             return found->second;
+        if (!since)
+            since = g_cache.closings;
     }
 
     // Reaching a remote machine can take long, so not under the lock. Of two sessions opened at once the first stays.
@@ -87,12 +96,16 @@ SharedSessionCell cachedSession(const std::wstring& machine, tStatus2& status)
     if (!opened)
         return nullptr;
     const ScopedLock lock(g_cache.lock);
+    // A shutdown since the caller began has not closed this one; it stays the caller's, and ends with its last use.
+    if (g_cache.closings != *since)
+        return opened;
     return g_cache.cells.try_emplace(key, opened).first->second;
 }
 
 void closeCachedSessions() noexcept
 {
     const ScopedLock lock(g_cache.lock);
+    ++g_cache.closings;
     for (const auto& [machine, cell] : g_cache.cells)
         cell->close();
     g_cache.cells.clear();

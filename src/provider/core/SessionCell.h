@@ -3,7 +3,9 @@
 #include "provider/shared/driver/Sessions.h"
 #include "support/Lock.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 /// A driver session that stays open for as long as this is kept, even when its cell is closed meanwhile.
@@ -39,6 +41,12 @@ nVLMS100::iStorageSession* sessionOf(const SharedSessionCell& cell, tStatus2& st
 /// A new session of a machine; the empty name is the local one. Null when the status ends as an error.
 SharedSessionCell openSession(const std::wstring& machine, tStatus2& status);
 
+/// Changes each time the cached sessions are closed.
+using SessionCacheEra = std::uint32_t;
+SessionCacheEra sessionCacheEra() noexcept;
+
 /// The one session of a machine that all providers and items share, opened on first use. Failures are not cached.
-SharedSessionCell cachedSession(const std::wstring& machine, tStatus2& status);
+/// A caller that began its work `since` an era that a shutdown has ended meanwhile gets a session of its own instead.
+SharedSessionCell cachedSession(const std::wstring& machine, tStatus2& status,
+                                std::optional<SessionCacheEra> since = std::nullopt);
 void closeCachedSessions() noexcept;
