@@ -127,8 +127,7 @@ void CvlTKFuiProviderItem::OnReassignDeviceNames()
 
     {
         const CWaitCursor waitCursor;
-        const SharedSessionCell cell =
-            GetSessionForItem(modal.controls(), dynamic_cast<CvlTKFuiProvider*>(provider()));
+        const SharedSessionCell cell = GetSessionForItem(modal.controls(), dynamic_cast<CvlTKFuiProvider*>(provider()));
         if (auto* session = sessionOf(cell, status))
             nVLDPAI100::nStorageSessionHelpers::reassignDeviceNames(session, status);
     }
