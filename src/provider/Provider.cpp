@@ -148,9 +148,10 @@ SharedSessionCell CvlTKFuiProvider::GetSessionForMachine(const std::wstring& mac
     return cachedSession(machine, status);
 }
 
-SharedSessionCell CvlTKFuiProvider::GetSessionForObject(IovsStorage* storage, tStatus2& status)
+SharedSessionCell CvlTKFuiProvider::GetSessionForObject(IovsStorage* storage, tStatus2& status,
+                                                        std::optional<SessionCacheEra> since)
 {
-    return GetSessionForMachine(nStorageUtils::getNormalizedMachineName(storage, status), status);
+    return cachedSession(nStorageUtils::getNormalizedMachineName(storage, status), status, since);
 }
 
 void CvlTKFuiProvider::AdviseStorageObserver(IovsStorage* storage, tStatus2& status)

@@ -23,7 +23,9 @@ public:
 
     // Null when the status ends as an error. Pass the cell to sessionOf() each time the session is needed.
     static SharedSessionCell GetSessionForMachine(const std::wstring& machine, tStatus2& status);
-    static SharedSessionCell GetSessionForObject(IovsStorage* storage, tStatus2& status);
+    /// With `since`, a session opened after a shutdown that came later is the caller's alone (see cachedSession()).
+    static SharedSessionCell GetSessionForObject(IovsStorage* storage, tStatus2& status,
+                                                 std::optional<SessionCacheEra> since = std::nullopt);
 
     /// Waits for the delayed initialisation. Null when that opened no session.
     SharedSessionCell GetLocalSession() const;

@@ -180,6 +180,22 @@ TEST_F(Lifecycle, TheItemsOfAProviderThatIsNotTheCurrentOneCopeWithoutItsService
     host.disconnect();
 }
 
+TEST_F(Lifecycle, AProviderOfItsOwnReassignsTheNamesOfTheLocalSystemThroughItsOwnSession)
+{
+    const GUID device = addDevice(kClassStandaloneDevice, L"Bench");
+    const Module module;
+    const auto own = module.provider(true);
+    host.connect(own.get());
+    host.runJobs();
+
+    panelScript(L"ReassignDeviceNamesDlg.gxt").user = {user::enters(L"ConfigLocation", std::uint32_t{0}),
+                                                       user::pressesOk};
+    EXPECT_EQ(host.globalItem()->Execute(kReassignNames, 0), S_OK);
+    EXPECT_EQ(model()->object(device).name(), L"Dev1");
+    EXPECT_THAT(host.log().messages, IsEmpty());
+    host.disconnect();
+}
+
 TEST_F(Lifecycle, ShutsDownAfterEveryKindOfFailedStart)
 {
     const Module module;

@@ -402,6 +402,20 @@ TEST_F(NamedObjects, RefuseNullPointersAndTakeNamesOfAnyLength)
     });
 }
 
+TEST_F(StoredObjects, TheTreeFollowsTheNewerOfTwoItemsOfATaskWhenTheOlderDetaches)
+{
+    const GUID task = addTask(L"Task");
+    const auto older = host.item(task);
+    const VLIM moniker = *monikerOf(task);
+    CvlComPtr<IUnknown> newer;
+    ASSERT_EQ(provider->CreateItemUIByIndex(&moniker, older.get(), 0, nullptr, newer.put()), S_OK);
+    EXPECT_EQ(older->Detach(), S_OK);
+
+    host.clearLog();
+    Transaction(L"").rename(task, L"Renamed");
+    EXPECT_THAT(host.log().notifications, Contains(Notification{L"", task, 0x810}));
+}
+
 TEST_F(StoredObjects, FailOnceTheProviderHasShutDown)
 {
     const GUID id = addChannel(L"Channel");

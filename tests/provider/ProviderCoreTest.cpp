@@ -3,6 +3,7 @@
 #include "tests/fixture/StandInTest.h"
 
 #include "provider/registry/ItemInfoRegistry.h"
+#include "support/vl/tolk/osdep/Event.h"
 
 using namespace standin;
 using testing::ElementsAre;
@@ -22,6 +23,13 @@ struct Named : CovItemUI {
 template <class Exception>
 struct Throwing : CovItemUI {
     void OnBind() override { throw Exception(); }
+};
+
+/// A record that cannot tell whether it applies.
+template <class Exception>
+struct FailingCheck : CovpItemUIInfoT<Named<L'F'>> {
+    using CovpItemUIInfoT::CovpItemUIInfoT;
+    bool CanCreateOnRequest(const ItemRequest&, ULONG) const override { throw Exception(); }
 };
 
 class ProviderCore : public StandInTest {
@@ -134,6 +142,17 @@ TEST_F(Registry, AnIndexPassesOverTheRecordsThatApplyOnRequest)
         EXPECT_EQ(create(makeMoniker(nullptr, {}, kKey), index++, object.get()), made);
 }
 
+TEST_F(Registry, ARecordThatCannotTellWhetherItAppliesIsPassedOver)
+{
+    items.enter<FailingCheck<std::bad_alloc>>(kKey, {.autoCreate = false}, false);
+    enter<L'B'>(kKey, {.autoCreate = false});
+    items.enter<FailingCheck<char>>(kKey, {.autoCreate = false}, false);
+    enter<L'C'>(kKey, {.autoCreate = false});
+
+    for (ULONG index = 0; const wchar_t* made : {L"B", L"C", L"1"})
+        EXPECT_EQ(create(makeMoniker(nullptr, {}, kKey), index++), made);
+}
+
 TEST_F(Registry, OnlyAnOverridingItemThatStillAppliesIsToBeUnbound)
 {
     enter<L'T'>(kClassTask, {.autoCreate = false, .filterFlags = 1}, true);
@@ -244,6 +263,61 @@ TEST_F(StoreObserver, WithoutADriverSessionAChangedTaskFails)
     advise();
     failCall("getSession");
     EXPECT_EQ(reportChange(model()->driverObject(task).id, 0xB8C0000B), E_FAIL);
+}
+
+TEST_F(StoreObserver, AShutdownNeitherWaitsForARunningChangeNorLeavesItASessionThatIsGoneOrStaysOpen)
+{
+    const GUID task = addTask(L"Task");
+    const GUID driverTask = model()->driverObject(task).id;
+    // Held inside the driver's read, and before the change has asked for a session at all.
+    for (const char* call : {"getStorageClassForObject", "IovsClass::GetID"}) {
+        SCOPED_TRACE(call);
+        host.disconnect();
+        host.connect(provider.get());
+        host.runJobs();
+        advise();
+        host.clearLog();
+
+        // The change waits for the end of the shutdown: had that waited in turn, neither would end.
+        const vl::tolk::osdep::Event holding(true, false);
+        const vl::tolk::osdep::Event shutDown(true, false);
+        std::atomic<bool> held = false;
+        DWORD awaited = WAIT_FAILED;
+        onCall(call, [&] {
+            if (held.exchange(true))
+                return;
+            holding.Set();
+            awaited = WaitForSingleObject(shutDown.get(), 30000);
+        });
+        std::jthread change([&] { EXPECT_EQ(reportChange(driverTask, 0xB8C0000B), S_OK); });
+
+        holding.Wait();
+        EXPECT_EQ(provider->Uninitialize(), S_OK);
+        shutDown.Set();
+        change.join();
+        onCall(call, nullptr);
+
+        EXPECT_EQ(awaited, WAIT_OBJECT_0) << "the shutdown waited for the change";
+        EXPECT_THAT(host.log().notifications, testing::Contains(Notification{L"", task, 0xDD6}));
+        EXPECT_EQ(openCount("driver session"), 0);
+    }
+}
+
+TEST_F(StoreObserver, AChangeOfAnObjectWhoseClassOrStoreCannotBeReadRefreshesNoFolder)
+{
+    advise();
+    const auto storage = openStorage();
+    const auto object = openObject(folder);
+    for (const char* call : {"IovsObject::GetClass", "IovsObject::GetStorage"}) {
+        SCOPED_TRACE(call);
+        host.clearLog();
+        observer()->BeginChangeBatch(storage.get());
+        failCall(call, {.times = 1});
+        const DWORD state = 0x5AC00011;
+        EXPECT_EQ(observer()->OnObjectChanged(storage.get(), object.get(), 1, &state), S_OK);
+        observer()->EndChangeBatch(storage.get());
+        EXPECT_THAT(host.log().notifications, testing::Not(testing::Contains(localDevices)));
+    }
 }
 
 TEST_F(StoreObserver, NewChildrenWaitForTheOutermostBatchAndAreReportedOnce)

@@ -406,8 +406,8 @@ STDMETHODIMP CovItemUI::Method32(DWORD* result) noexcept
 
 STDMETHODIMP CovItemUI::Detach() noexcept
 {
-    if (m_liveItems)
-        m_liveItems->remove(m_moniker);
+    // A newer item of the same object may stand under the moniker by now; its entries stay.
+    leaveLiveTables();
     return S_OK;
 }
 

@@ -3,6 +3,7 @@
 #include "provider/shared/driver/Status.h"
 #include "provider/shared/store/MachineNames.h"
 
+#include <atomic>
 #include <map>
 
 namespace {
@@ -17,18 +18,28 @@ struct SessionCache {
 
     Brindle::CvlCS lock;
     std::map<std::wstring, SharedSessionCell> cells;
+    std::atomic<SessionCacheEra> closings = 0; ///< changed under the lock
 };
 
 SessionCache g_cache;
 
 } // namespace
 
+SessionCell::SessionCell(UniqueDriverSession session)
+    : m_session(std::make_shared<UniqueDriverSession>(std::move(session)))
+{}
+
 nVLMS100::iStorageSession* SessionCell::session(tStatus2& status) const noexcept
 {
+    return use(status).get();
+}
+
+SessionUse SessionCell::use(tStatus2& status) const noexcept
+{
     const ScopedLock lock(m_lock);
-    if (!m_session)
+    if (!m_session || !*m_session)
         setStatus(status, kStatusNoSession);
-    return status.isError() ? nullptr : m_session.get();
+    return status.isError() ? nullptr : SessionUse(m_session, m_session->get());
 }
 
 void SessionCell::close() noexcept
@@ -40,7 +51,9 @@ void SessionCell::close() noexcept
 void SessionCell::abandon() noexcept
 {
     const ScopedLock lock(m_lock);
-    static_cast<void>(m_session.release());
+    if (m_session)
+        static_cast<void>(m_session->release());
+    m_session.reset();
 }
 
 nVLMS100::iStorageSession* sessionOf(const SharedSessionCell& cell, tStatus2& status) noexcept
@@ -59,7 +72,12 @@ SharedSessionCell openSession(const std::wstring& machine, tStatus2& status)
     return status.isError() ? nullptr : std::make_shared<SessionCell>(std::move(session));
 }
 
-SharedSessionCell cachedSession(const std::wstring& machine, tStatus2& status)
+SessionCacheEra sessionCacheEra() noexcept
+{
+    return g_cache.closings;
+}
+
+SharedSessionCell cachedSession(const std::wstring& machine, tStatus2& status, std::optional<SessionCacheEra> since)
 {
     if (status.isError())
         return nullptr;
@@ -69,6 +87,8 @@ SharedSessionCell cachedSession(const std::wstring& machine, tStatus2& status)
         const ScopedLock lock(g_cache.lock);
         if (const auto found = g_cache.cells.find(key); found != g_cache.cells.end())
             return found->second;
+        if (!since)
+            since = g_cache.closings;
     }
 
     // Reaching a remote machine can take long, so not under the lock. Of two sessions opened at once the first stays.
@@ -76,12 +96,16 @@ SharedSessionCell cachedSession(const std::wstring& machine, tStatus2& status)
     if (!opened)
         return nullptr;
     const ScopedLock lock(g_cache.lock);
+    // A shutdown since the caller began has not closed this one; it stays the caller's, and ends with its last use.
+    if (g_cache.closings != *since)
+        return opened;
     return g_cache.cells.try_emplace(key, opened).first->second;
 }
 
 void closeCachedSessions() noexcept
 {
     const ScopedLock lock(g_cache.lock);
+    ++g_cache.closings;
     for (const auto& [machine, cell] : g_cache.cells)
         cell->close();
     g_cache.cells.clear();

@@ -3,17 +3,26 @@
 #include "provider/shared/driver/Sessions.h"
 #include "support/Lock.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+
+/// A driver session that stays open for as long as this is kept, even when its cell is closed meanwhile.
+using SessionUse = std::shared_ptr<nVLMS100::iStorageSession>;
 
 /// The place of one driver session. Items keep the cell, not the session: the provider's shutdown closes it under
 /// them, and from then on they get an error.
 class SessionCell {
 public:
-    explicit SessionCell(UniqueDriverSession session) noexcept : m_session(std::move(session)) {}
+    explicit SessionCell(UniqueDriverSession session);
 
-    /// Null when the status holds an error, which it does afterwards when the cell is empty.
+    /// For the user-interface thread, on which the shutdown runs too. Null when the status holds an error, which it
+    /// does afterwards when the cell is empty.
     nVLMS100::iStorageSession* session(tStatus2& status) const noexcept;
+    /// The same for any other thread. A shutdown that closes the cell meanwhile neither waits for the use to end nor
+    /// gives the session back under it: the last of the two to let go does.
+    SessionUse use(tStatus2& status) const noexcept;
 
     void close() noexcept;
     /// Forgets the session without calling the driver.
@@ -21,7 +30,7 @@ public:
 
 private:
     mutable Brindle::CvlCS m_lock;
-    UniqueDriverSession m_session;
+    std::shared_ptr<UniqueDriverSession> m_session; ///< shared with the uses; null once closed
 };
 
 using SharedSessionCell = std::shared_ptr<SessionCell>;
@@ -32,6 +41,12 @@ nVLMS100::iStorageSession* sessionOf(const SharedSessionCell& cell, tStatus2& st
 /// A new session of a machine; the empty name is the local one. Null when the status ends as an error.
 SharedSessionCell openSession(const std::wstring& machine, tStatus2& status);
 
+/// Changes each time the cached sessions are closed.
+using SessionCacheEra = std::uint32_t;
+SessionCacheEra sessionCacheEra() noexcept;
+
 /// The one session of a machine that all providers and items share, opened on first use. Failures are not cached.
-SharedSessionCell cachedSession(const std::wstring& machine, tStatus2& status);
+/// A caller that began its work `since` an era that a shutdown has ended meanwhile gets a session of its own instead.
+SharedSessionCell cachedSession(const std::wstring& machine, tStatus2& status,
+                                std::optional<SessionCacheEra> since = std::nullopt);
 void closeCachedSessions() noexcept;

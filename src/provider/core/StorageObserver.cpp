@@ -92,6 +92,7 @@ private:
     struct Audience {
         CvlComPtr<CovProvider> provider;
         CvlComPtr<IovHostServices> services;
+        SessionCacheEra sessions = 0; ///< read under the lock, so before a shutdown that takes the observer off
 
         void notify(const VLIM& moniker, DWORD flags) const { services->NotifyItem(&moniker, flags, 0, 0, 0); }
     };
@@ -110,7 +111,7 @@ private:
     {
         const auto provider = CovProvider::ownerOf(*m_liveItems);
         const ScopedLock lock(m_lock);
-        return m_services ? Audience{provider, m_services} : Audience{};
+        return m_services ? Audience{provider, m_services, sessionCacheEra()} : Audience{};
     }
 
     void collect(Items Pending::*items, const CvlComPtr<CovItemUI>& item)
@@ -124,17 +125,21 @@ private:
     {
         tStatus2 status;
         tOvsObjectRef object(changed);
+        // The device folder hears only of a change whose class could be read.
+        const auto objectClass = object.getClass(status);
         const tOvsStorageRef home(object.getStorage(status));
         const std::wstring machine = nStorageUtils::getNormalizedMachineName(home.get(), status);
         if (const ScopedLock lock(m_lock); !status.isError())
             m_pending.machines.insert(machine);
 
-        GUID classId = object.getClassID(status);
+        GUID classId = tOvsObjectRef::getClassID(objectClass.get(), status);
         if (isEither(classId, kClassDriverChannel, kClassDriverTask, status)) {
-            auto* session = sessionOf(CvlTKFuiProvider::GetSessionForObject(storage, status), status);
+            // The shutdown may close the cell while the store still calls; the session lasts as long as this use.
+            const SharedSessionCell cell = CvlTKFuiProvider::GetSessionForObject(storage, status, told.sessions);
+            const SessionUse session = cell ? cell->use(status) : nullptr;
             if (status.isError())
                 return E_FAIL;
-            const GUID shownId = findShownId(session, object.getID(status), status);
+            const GUID shownId = findShownId(session.get(), object.getID(status), status);
             if (isNull(shownId) || status.isError())
                 return S_OK;
             object = tOvsObjectRef(home.getObject(shownId, status));

@@ -65,14 +65,13 @@ SharedSessionCell getRemoteSession(const std::wstring& address)
     return nullptr;
 }
 
-/// The session of the system that the user chose in the panel, or null.
-SharedSessionCell GetSessionForItem(const Panel& panel)
+/// The session of the system that the user chose in the panel, or null. The local one is that of the item's provider,
+/// which need not be the current one.
+SharedSessionCell GetSessionForItem(const Panel& panel, const CvlComPtr<CvlTKFuiProvider>& provider)
 {
     const std::uint32_t location = panel.read(control::kConfigLocation).value_or(kLocationUnknown);
     if (location == kLocationRemote)
         return getRemoteSession(panel.read(control::kIpAddress).value_or(L""));
-
-    const auto provider = CvlTKFuiProvider::current();
     return provider && location != kLocationUnknown ? provider->GetLocalSession() : nullptr;
 }
 
@@ -128,7 +127,7 @@ void CvlTKFuiProviderItem::OnReassignDeviceNames()
 
     {
         const CWaitCursor waitCursor;
-        const SharedSessionCell cell = GetSessionForItem(modal.controls());
+        const SharedSessionCell cell = GetSessionForItem(modal.controls(), dynamic_cast<CvlTKFuiProvider*>(provider()));
         if (auto* session = sessionOf(cell, status))
             nVLDPAI100::nStorageSessionHelpers::reassignDeviceNames(session, status);
     }

@@ -39,7 +39,9 @@ HRESULT ItemInfoRegistry::CreateNthItem(const ItemRequest& request, ULONG index,
     HRESULT result = S_FALSE;
     ULONG applicable = 0;
     for (CovpBindableItemInfo* record : candidates(request.moniker, true)) {
-        if (!record->CanCreateOnRequest(request, index) || applicable++ < index)
+        // A record that cannot tell whether it applies does not apply.
+        const bool applies = guarded(false, [&] { return record->CanCreateOnRequest(request, index); });
+        if (!applies || applicable++ < index)
             continue;
         result = record->CreateItem(request, outer, item);
         if (result == S_OK)

@@ -362,18 +362,25 @@ TEST_F(LiveItems, AreFoundByTheirNameOrTheHostsAliasUntilTheyDetach)
     EXPECT_FALSE(provider->liveItems()->second.contains(item->moniker()));
 }
 
-TEST_F(LiveItems, ADestroyedItemTakesOutOnlyItsOwnEntries)
+TEST_F(LiveItems, ADetachedOrDestroyedItemTakesOutOnlyItsOwnEntries)
 {
-    const VLIM name = makeMoniker(nullptr, newId(), kKindStorageObject);
-    auto older = bindItem(name.objectId);
-    provider->EnterInSecondTable(*older);
-    auto newer = bindItem(name.objectId);
+    const std::pair<const char*, void (*)(CvlComPtr<CovItemUI>&)> leavings[] = {
+        {"detached", [](CvlComPtr<CovItemUI>& item) { item->Detach(); }},
+        {"destroyed", [](CvlComPtr<CovItemUI>& item) { item.reset(); }},
+    };
+    for (const auto& [how, leave] : leavings) {
+        SCOPED_TRACE(how);
+        const VLIM name = makeMoniker(nullptr, newId(), kKindStorageObject);
+        auto older = bindItem(name.objectId);
+        provider->EnterInSecondTable(*older);
+        auto newer = bindItem(name.objectId);
 
-    older.reset();
-    EXPECT_EQ(provider->liveItems()->first.find(name), newer);
-    EXPECT_FALSE(provider->liveItems()->second.contains(name));
-    newer.reset();
-    EXPECT_FALSE(provider->liveItems()->first.contains(name));
+        leave(older);
+        EXPECT_EQ(provider->liveItems()->first.find(name), newer);
+        EXPECT_FALSE(provider->liveItems()->second.contains(name));
+        leave(newer);
+        EXPECT_FALSE(provider->liveItems()->first.contains(name));
+    }
 }
 
 TEST_F(LiveItems, AnItemMayOutliveItsProvider)

@@ -59,9 +59,13 @@ CvlComPtr<IovsClass> tOvsObjectRef::getClass(tStatus2& status) const noexcept
 
 GUID tOvsObjectRef::getClassID(tStatus2& status) const noexcept
 {
-    const auto objectClass = getClass(status);
+    return getClassID(getClass(status).get(), status);
+}
+
+GUID tOvsObjectRef::getClassID(IovsClass* objectClass, tStatus2& status) noexcept
+{
     GUID id{};
-    callStore(status, objectClass.get(), &IovsClass::GetID, &id);
+    callStore(status, objectClass, &IovsClass::GetID, &id);
     return id;
 }
 

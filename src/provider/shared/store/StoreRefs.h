@@ -27,6 +27,8 @@ public:
     CvlComPtr<IovsClass> getClass(tStatus2& status) const noexcept;
     /// The GUID of the object's class.
     GUID getClassID(tStatus2& status) const noexcept;
+    /// The same for the class that getClass() gave.
+    static GUID getClassID(IovsClass* objectClass, tStatus2& status) noexcept;
 
     /// Leaves `text` as it is when the store gives none.
     void getStringAttribute(DWORD attribute, std::wstring& text, tStatus2& status) const;
