@@ -183,14 +183,20 @@ void CGXPropPage::OnPaint() const noexcept
 
 LRESULT CGXPropPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == kLaunchMessages.subPanel)
-        return runSubPanel(m_dispatcher.pending(), m_handles, GetSafeHwnd());
-    if (message == kLaunchMessages.sheet)
-        return runSubSheet(m_dispatcher.pending(), m_handles, GetSafeHwnd(), m_object.get(),
-                           IDS_ACCESSORY_CONFIGURATION);
+    if (message == kLaunchMessages.subPanel) {
+        return m_dispatcher.serve(
+            message, [&](const LaunchRequest& request) { return runSubPanel(request, m_handles, GetSafeHwnd()); });
+    }
+    if (message == kLaunchMessages.sheet) {
+        return m_dispatcher.serve(message, [&](const LaunchRequest& request) {
+            return runSubSheet(request, m_handles, GetSafeHwnd(), m_object.get(), IDS_ACCESSORY_CONFIGURATION);
+        });
+    }
     if (message == kLaunchMessages.messageBox) {
-        tStatus2 dropped;
-        return runMessageBoxPanel(m_dispatcher.pending(), m_handles, GetSafeHwnd(), controls(), dropped);
+        return m_dispatcher.serve(message, [&](const LaunchRequest& request) {
+            tStatus2 dropped;
+            return runMessageBoxPanel(request, m_handles, GetSafeHwnd(), controls(), dropped);
+        });
     }
 
     switch (message) {

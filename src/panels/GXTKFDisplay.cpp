@@ -79,7 +79,8 @@ LRESULT CovGXTKFDisplay::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return Default(message, wParam, lParam);
     }
     if (message == kMessageLaunchMessageBox)
-        return OnLaunchModalMessageBox();
+        return m_dispatcher.serve(message,
+                                  [&](const LaunchRequest& request) { return OnLaunchModalMessageBox(request); });
     if (message == kMessageRename) {
         tStatus2 dropped;
         WriteDeviceIdentifier(lParam ? *reinterpret_cast<tStatus2*>(lParam) : dropped);
@@ -88,10 +89,10 @@ LRESULT CovGXTKFDisplay::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CovGXDisplay::WindowProc(message, wParam, lParam);
 }
 
-LRESULT CovGXTKFDisplay::OnLaunchModalMessageBox()
+LRESULT CovGXTKFDisplay::OnLaunchModalMessageBox(const LaunchRequest& request)
 {
     tStatus2 status;
-    const LRESULT result = runMessageBoxPanel(m_dispatcher.pending(), m_handles, GetSafeHwnd(), controls(), status);
+    const LRESULT result = runMessageBoxPanel(request, m_handles, GetSafeHwnd(), controls(), status);
     if (!status.isError())
         return result;
 

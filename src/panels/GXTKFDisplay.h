@@ -27,7 +27,7 @@ public:
 
 private:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    LRESULT OnLaunchModalMessageBox();
+    LRESULT OnLaunchModalMessageBox(const LaunchRequest& request);
     tOvsObjectRef GetStorageObject() const noexcept;
 
     const PanelHandles m_handles;

@@ -198,6 +198,65 @@ TEST_F(Modal, MessageBoxAnswersItsCallerBeforeItIsHidden)
     }
 }
 
+TEST_F(Modal, RequestsMadeTogetherAreEachServedOnceInOrder)
+{
+    struct Request {
+        std::string spec;
+        std::string title{}; ///< empty for a sub-panel
+        std::string message{};
+        std::uint32_t boxType = 0;
+    };
+    const Request first{"MessageBox.gxt", "Question", "First?", 3};
+    const Request second{"MessageBox.gxt", "Warning", "Second?", 5};
+    const Request inner{.spec = "Inner.gxt"};
+    const struct {
+        std::vector<Request> requests;
+        std::vector<std::string> opened;
+        std::vector<std::string> answers;
+    } sequences[] = {
+        {{first, inner}, {"MessageBox.gxt Question First? 3", "Inner.gxt"}, {"modalDialogRetVal: bool true"}},
+        {{inner, first}, {"Inner.gxt", "MessageBox.gxt Question First? 3"}, {"modalDialogRetVal: bool true"}},
+        {{first, second},
+         {"MessageBox.gxt Question First? 3", "MessageBox.gxt Warning Second? 5"},
+         {"modalDialogRetVal: bool true", "modalDialogRetVal: bool false"}},
+    };
+    for (const auto& sequence : sequences) {
+        SCOPED_TRACE(testing::PrintToString(sequence.opened));
+        resetPanels();
+        std::vector<std::string> opened;
+        definePanel(L"Test.gxt").user = {[&](ScriptedPanel& panel) {
+                                             for (const Request& request : sequence.requests) {
+                                                 if (request.title.empty())
+                                                     panel.dispatcher()->LaunchSubGX(request.spec.c_str(), 0, false);
+                                                 else
+                                                     panel.dispatcher()->LaunchModalMessageBox(
+                                                         request.spec.c_str(), request.title.c_str(),
+                                                         request.message.c_str(), request.boxType);
+                                             }
+                                         },
+                                         user::pressesOk};
+        // The first box is confirmed and the second cancelled, so that each answer shows whose it is.
+        panelScript(L"MessageBox.gxt").user = {[&](ScriptedPanel& box) {
+            const std::wstring message = box.text(L"Message");
+            opened.push_back("MessageBox.gxt " + textOf(frameOf(box)) + ' ' + narrow(message) + ' ' +
+                             std::to_string(box.get<std::uint32_t>(L"boxType")));
+            message == L"First?" ? box.pressOk() : box.pressCancel();
+        }};
+        definePanel(L"Inner.gxt").user = {[&](ScriptedPanel& panel) {
+            opened.emplace_back("Inner.gxt");
+            panel.pressOk();
+        }};
+
+        EXPECT_EQ(run(), 1);
+        EXPECT_THAT(opened, ElementsAreArray(sequence.opened));
+        std::vector<std::string> answers;
+        std::ranges::copy_if(writesTo(L"Test.gxt"), std::back_inserter(answers),
+                             [](const std::string& write) { return write.starts_with("modalDialogRetVal:"); });
+        EXPECT_THAT(answers, ElementsAreArray(sequence.answers));
+        EXPECT_THAT(controlsWrittenTo(L"Inner.gxt"), AllOf(Not(Contains("Message")), Not(Contains("parentGXRef"))));
+    }
+}
+
 TEST_F(Modal, NullTextsInACallbackAreEmpty)
 {
     script.user = {

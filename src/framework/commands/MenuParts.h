@@ -6,7 +6,8 @@
 #include "framework/commands/Router.h"
 #include "support/com/ComObject.h"
 
-/// What the four parts share: the owner adds its entries first, and each routed extension after it.
+/// What the four parts share: the owner adds its entries first, and each routed extension after it. A build succeeds
+/// whatever the owner's part answered: the entries that it added before it failed stay, and the extensions add theirs.
 template <class Interface, auto Build>
 class CovBuilderPart : public virtual CVLComObjectRoot, public Interface, public CovRouter<Interface> {
 public:
@@ -20,10 +21,10 @@ protected:
     {
         if (!builder)
             return E_POINTER;
-        const HRESULT result = guarded(addOwnEntries);
+        guarded(addOwnEntries);
         for (const auto& route : this->routes())
             (route.get()->*Build)(flags | kBuildRouted, builder);
-        return result;
+        return S_OK;
     }
 };
 

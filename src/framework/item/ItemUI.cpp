@@ -354,10 +354,11 @@ HRESULT CovItemUI::OnDelete(bool)
 
 HRESULT CovItemUI::removeFromTree() const noexcept
 {
-    const CvlComPtr<IovProviderSite> site(provider() ? provider()->GetSite() : nullptr);
+    const CvlComPtr<IUnknown> site(provider() ? provider()->GetSite() : nullptr);
     if (!site)
         return E_FAIL;
-    site->RemoveItem(&m_moniker);
+    // Whether the explorer took the item out is not looked at.
+    reinterpret_cast<IovProviderSite*>(site.get())->RemoveItem(&m_moniker);
     return S_OK;
 }
 

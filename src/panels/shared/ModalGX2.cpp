@@ -172,16 +172,21 @@ void CModalGX2::EndDialog(bool ok) noexcept
 
 LRESULT CModalGX2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == kLaunchMessages.subPanel)
-        return runSubPanel(m_dispatcher.pending(), m_handles, GetSafeHwnd());
+    if (message == kLaunchMessages.subPanel) {
+        return m_dispatcher.serve(
+            message, [&](const LaunchRequest& request) { return runSubPanel(request, m_handles, GetSafeHwnd()); });
+    }
     if (message == kLaunchMessages.sheet) {
-        const LaunchRequest request = m_dispatcher.pending();
-        m_dispatchData = request.dispatchData;
-        return runSubSheet(request, m_handles, GetSafeHwnd(), nullptr, IDS_DETAILS);
+        return m_dispatcher.serve(message, [&](const LaunchRequest& request) {
+            m_dispatchData = request.dispatchData;
+            return runSubSheet(request, m_handles, GetSafeHwnd(), nullptr, IDS_DETAILS);
+        });
     }
     if (message == kLaunchMessages.messageBox) {
-        tStatus2 dropped;
-        return runMessageBoxPanel(m_dispatcher.pending(), m_handles, GetSafeHwnd(), controls(), dropped);
+        return m_dispatcher.serve(message, [&](const LaunchRequest& request) {
+            tStatus2 dropped;
+            return runMessageBoxPanel(request, m_handles, GetSafeHwnd(), controls(), dropped);
+        });
     }
     return CovGXWnd::WindowProc(message, wParam, lParam);
 }

@@ -36,7 +36,7 @@ LRESULT runMessageBoxPanel(const LaunchRequest& request, const PanelHandles& han
         return E_FAIL;
 
     const Panel box = caller.other(modal.GetGXRef());
-    box.write(control::kMessage, widen(request.message));
+    box.write(control::kMessage, widen(request.text));
     modal.SetTitle(request.title);
     box.write(control::kBoxType, request.boxType);
     box.write(control::kParentRef, caller.ref());

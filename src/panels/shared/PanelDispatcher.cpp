@@ -8,16 +8,13 @@
 
 void PanelDispatcher::LaunchSubGX(const char* spec, std::int32_t param, bool inSheet) noexcept
 {
-    const UINT message = inSheet ? m_messages.sheet : m_messages.subPanel;
-    if (message == 0)
-        return;
-
     guarded([&] {
-        m_pending.spec = orEmpty(spec);
-        m_pending.dispatchData.reset();
+        LaunchRequest request{.message = inSheet ? m_messages.sheet : m_messages.subPanel,
+                              .spec = std::string(orEmpty(spec))};
+        // The panel may overwrite the text as soon as the callback returns.
         if (inSheet && param != 0)
-            m_pending.dispatchData = reinterpret_cast<const char*>(param);
-        post(message);
+            request.dispatchData = reinterpret_cast<const char*>(param);
+        queue(std::move(request));
     });
 }
 
@@ -25,18 +22,23 @@ void PanelDispatcher::LaunchModalMessageBox(const char* spec, const char* title,
                                             std::uint32_t boxType) noexcept
 {
     guarded([&] {
-        m_pending.spec = orEmpty(spec);
-        m_pending.title = orEmpty(title);
-        m_pending.message = orEmpty(message);
-        m_pending.boxType = boxType;
-        post(m_messages.messageBox);
+        queue({.message = m_messages.messageBox,
+               .spec = std::string(orEmpty(spec)),
+               .title = std::string(orEmpty(title)),
+               .text = std::string(orEmpty(message)),
+               .boxType = boxType});
     });
 }
 
-void PanelDispatcher::post(UINT message) const noexcept
+void PanelDispatcher::queue(LaunchRequest request)
 {
-    if (const HWND window = m_window.GetSafeHwnd())
-        PostMessageA(window, message, 0, 0);
+    const HWND window = m_window.GetSafeHwnd();
+    if (request.message == 0 || !window)
+        return;
+    m_requests.push_back(std::move(request));
+    // A request whose message never comes would be served in place of a later one.
+    if (!PostMessageA(window, m_requests.back().message, 0, 0))
+        m_requests.pop_back();
 }
 
 void showProviderHelp(HWND owner, std::int32_t context) noexcept

@@ -12,6 +12,8 @@
 #include "provider/shared/installation/Help.h"
 #include "resources/ResourceIds.h"
 
+#include <optional>
+
 using nSysApiUtils::PersistOutcome;
 using tTKFuiProviderUtils::showErrorBox;
 
@@ -58,17 +60,32 @@ bool userAllowsOverride()
     return answer != 0 && answer != IDNO;
 }
 
-PersistOutcome sendRequest(const nSysApiUtils::Framework& framework, const sysapicpp::PropertyBagHandle& bag,
+struct RequestOutcome : PersistOutcome {
+    bool persisted = false; ///< only then can the result say that another system holds the device
+};
+
+RequestOutcome sendRequest(const nSysApiUtils::Framework& framework, const sysapicpp::PropertyBagHandle& bag,
                            ULONG request, int titleId) noexcept
 {
-    PersistOutcome outcome;
-    outcome.result = guarded([&] {
-        auto changed = bag.Clone();
-        changed.SetReservationRequest(request);
-        outcome = nSysApiUtils::persistWithProgress(framework, changed, titleId);
-        return outcome.result;
+    std::optional<sysapicpp::PropertyBagHandle> changed;
+    const HRESULT written = guarded([&] {
+        changed.emplace(bag.Clone());
+        changed->SetReservationRequest(request);
     });
-    return outcome;
+    if (FAILED(written))
+        return {{.result = written}, false};
+
+    PersistOutcome persisted;
+    persisted.result = guarded([&] {
+        persisted = nSysApiUtils::persistWithProgress(framework, *changed, titleId);
+        return persisted.result;
+    });
+    return {std::move(persisted), true};
+}
+
+bool isHeldByAnotherSystem(const RequestOutcome& outcome) noexcept
+{
+    return outcome.persisted && outcome.result == kSysErrReservedByAnotherSystem;
 }
 
 void showMissingBagError(int sourceId)
@@ -152,10 +169,11 @@ void CvlTKFuiItemBase::OnReserveNetworkDevice()
         return showMissingBagError(kReserve.text);
 
     // The bag may not know yet that another system has taken the device; then the plain request brings it to light.
-    PersistOutcome outcome{.result = kSysErrReservedByAnotherSystem};
-    if (reservationState() != kReservedByAnotherSystem)
+    const bool heldElsewhere = reservationState() == kReservedByAnotherSystem;
+    RequestOutcome outcome;
+    if (!heldElsewhere)
         outcome = sendRequest(m_framework, *bag, kRequestReserve, kReserve.text);
-    if (outcome.result == kSysErrReservedByAnotherSystem) {
+    if (heldElsewhere || isHeldByAnotherSystem(outcome)) {
         if (!userAllowsOverride())
             return;
         outcome = sendRequest(m_framework, *bag, kRequestOverride, kReserve.text);

@@ -92,10 +92,9 @@ struct IovObjectDeleter : IUnknown {
 template <>
 inline constexpr IID iidOf<IovObjectDeleter> = "{8CF9240C-08FB-408D-8C98-0700E9904C18}"_guid; // chosen here
 
-/// The site that the explorer gives a provider.
+/// The site that the explorer gives a provider. The explorer names no interface ID for it, so it is never queried:
+/// the pointer that SetSite was given is called at these positions.
 struct IovProviderSite : IUnknownUpTo<8> {
     /// Takes an item that has no stored object out of the tree.
     STDMETHOD(RemoveItem)(const VLIM* moniker) noexcept = 0;
 };
-template <>
-inline constexpr IID iidOf<IovProviderSite> = "{698FC06A-AC6F-405F-A83A-EC78497EBF6C}"_guid; // chosen here

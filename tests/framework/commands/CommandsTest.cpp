@@ -50,8 +50,33 @@ struct Extension : Listener<CovItemUI> {
 
     void OnPopupMenu(MenuWriter& menu) override
     {
+        hear(" popup menu");
         menu.addDefinition({.flags = 4, .text = L"Only when direct"});
         menu.addDefinition({.text = widen(name)});
+    }
+
+    void OnMenu(MenuWriter&) override { hear(" menu"); }
+    void OnToolbar(MenuWriter&) override { hear(" toolbar"); }
+    HRESULT OnStatusbar(DWORD, IUnknown*, long*) override { return hear(" status bar"); }
+};
+
+/// Its own part of every build fails, after it has added an entry.
+struct FailingItem : CovItemUI {
+    static void addAndFail(MenuWriter& menu, const char* build)
+    {
+        g_heard.push_back(std::string("own") + build);
+        menu.addDefinition({.text = L"own"});
+        throw E_ABORT;
+    }
+
+    void OnPopupMenu(MenuWriter& menu) override { addAndFail(menu, " popup menu"); }
+    void OnMenu(MenuWriter& menu) override { addAndFail(menu, " menu"); }
+    void OnToolbar(MenuWriter& toolbar) override { addAndFail(toolbar, " toolbar"); }
+
+    HRESULT OnStatusbar(DWORD, IUnknown*, long*) override
+    {
+        g_heard.emplace_back("own status bar");
+        return E_ABORT;
     }
 };
 
@@ -221,6 +246,31 @@ TEST_F(Commands, ExtensionsAddToAMenuAfterTheItem)
     EXPECT_THAT(textsOf(popupMenuOf(static_cast<IovItemUI*>(extensions[0].get()))),
                 ElementsAre(L"Only when direct", L"first"));
     EXPECT_THAT(toolbarOf(static_cast<IovItemUI*>(item.get())), IsEmpty());
+}
+
+TEST_F(Commands, EveryBuildSucceedsWhateverTheItemsOwnPartAnswered)
+{
+    using Build = HRESULT (STDMETHODCALLTYPE IovItemUI::*)(DWORD, IUnknown*);
+    const struct {
+        const char* name;
+        Build build;
+        bool toolbar;
+    } builds[] = {
+        {" menu", &IovItemUI::BuildMenu, false},
+        {" popup menu", &IovItemUI::BuildPopupMenu, false},
+        {" toolbar", &IovItemUI::BuildToolbar, true},
+        {" status bar", &IovItemUI::BuildStatusbar, false},
+    };
+    const auto failing = bindItem<FailingItem>(id);
+    for (const auto& [name, build, toolbar] : builds) {
+        SCOPED_TRACE(name);
+        const auto menu = MenuBuilder::CreateAddRefed();
+        const auto buttons = ToolbarBuilder::CreateAddRefed();
+        IUnknown* const builder = toolbar ? static_cast<IUnknown*>(buttons.get()) : menu.get();
+        EXPECT_EQ((static_cast<IovItemUI*>(failing.get())->*build)(0, builder), S_OK);
+        const std::string own = name;
+        EXPECT_THAT(takeHeard(), ElementsAre("own" + own, "first" + own, "second" + own, "third" + own));
+    }
 }
 
 TEST_F(Commands, ARouteThatCannotBeBuiltFailsTheBinding)

@@ -572,8 +572,12 @@ TEST_F(ItemDeletion, AFailureLeavesNothingForALaterCommit)
     }
 }
 
-struct Site : Bare<IovProviderSite> {
-    STDMETHODIMP RemoveItem(const VLIM* moniker) noexcept override
+/// The explorer names no interface for its site, so a site answers nothing but IUnknown.
+struct Site : CVLComObjectRoot, IUnknownUpTo<8> {
+    static auto GetInterfaceMap() { return CVLComInterfaceMap<IUnknown>(); }
+
+    /// The ninth operation.
+    virtual STDMETHODIMP RemoveItem(const VLIM* moniker) noexcept
     {
         removed = moniker->objectId;
         return E_ABORT;

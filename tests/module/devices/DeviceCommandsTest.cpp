@@ -206,6 +206,11 @@ TEST_F(NetworkDevices, EachFailureHasItsBox)
         {kPersist, E_FAIL, L"Ger\u00E4t \u8A2D", kCouldNotReserve + std::wstring(L"\nGer\u00E4t \u8A2D")},
         {kPersist, E_ACCESSDENIED, L"", L"An unexpected error has occurred.\n\nError Code: -2147024891"},
         {"tThreadControllerFactory::create", -5, L"", L"An unexpected error has occurred.\n\nError Code: -2147467259"},
+        // The code that Persist gives for another system's reservation means no such thing before Persist.
+        {"IovSysPropertyBag::Clone", static_cast<HRESULT>(0x80040370), L"",
+         L"An unexpected error has occurred.\n\nError Code: -2147220624"},
+        {"IovSysPropertyBag::SetULong", static_cast<HRESULT>(0x80040370), L"",
+         L"An unexpected error has occurred.\n\nError Code: -2147220624"},
     };
     for (const auto& row : cases) {
         for (const auto& [reservation, command] : {std::pair{7001UL, kReserve}, std::pair{7000UL, kUnreserve}}) {
