@@ -5,12 +5,17 @@
 #   ...WithFocus...  nothing runs beside it, since all programs share one desktop
 #   ...Alone...      nothing runs beside it, since it uses named objects that all programs share
 #   ...Abroad...     it runs for a user of each of the module's other languages as well
+#   ...InJapanese... it runs only for a Japanese user, whose code page has characters of two bytes
 
 function(register_test name filter)
+    set(locale en_US)
+    if(name MATCHES "InJapanese")
+        set(locale ja_JP)
+    endif()
     set(runs "${prefix}.${name}")
     add_test("${prefix}.${name}" wine "${program}" "--gtest_filter=${filter}")
     # Without its cache OLE frees a BSTR at once, which lets the leak check see it.
-    set_tests_properties("${prefix}.${name}" PROPERTIES TIMEOUT 300 ENVIRONMENT "OANOCACHE=1;LC_ALL=en_US.UTF-8")
+    set_tests_properties("${prefix}.${name}" PROPERTIES TIMEOUT 300 ENVIRONMENT "OANOCACHE=1;LC_ALL=${locale}.UTF-8")
     if(name MATCHES "Abroad")
         foreach(locale de_DE fr_FR ja_JP ko_KR zh_CN)
             list(APPEND runs "${prefix}.${name}.${locale}")

@@ -4,8 +4,11 @@
 
 #include "standins/sample/Sample.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <future>
+#include <thread>
 
 using namespace standin;
 using testing::ElementsAre;
@@ -237,6 +240,84 @@ TEST_F(Lifecycle, ShutdownWaitsForTheJobAndThenClosesItsSession)
     EXPECT_EQ(shutdown.get(), S_OK);
     EXPECT_EQ(callCount("releaseSession"), 1);
     host.disconnect();
+}
+
+// The assistant may ask before the explorer has run the provider's job. Each request waits on its own thread, and
+// its work is done once the provider is there.
+TEST_F(Lifecycle, BrowsingAndClosingWaitUntilTheProviderIsLoaded)
+{
+    const Module module;
+    const auto provider = module.provider();
+    ASSERT_EQ(host.connect(provider.get()), S_OK);
+    const HWND mainWindow = host.mainWindow();
+    const UINT close = RegisterWindowMessageA("VL:OVK:CustomClose");
+    const UniqueHandle browsed(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    const UniqueHandle closed(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    bool loadedWhenBrowsing = false;
+    onCall("IovHostServices::NotifyObject", [&] {
+        loadedWhenBrowsing = isProviderLoaded(module);
+        SetEvent(browsed.get());
+    });
+    // A hidden window is made on an assistant's thread, as a child of the explorer's window on this one.
+    const auto waitAnswering = [&](const std::vector<HANDLE>& handles, DWORD timeout) {
+        const DWORD start = GetTickCount();
+        for (;;) {
+            const DWORD left = timeout - std::min(timeout, GetTickCount() - start);
+            const DWORD woken = MsgWaitForMultipleObjects(handles.size(), handles.data(), FALSE, left, QS_ALLINPUT);
+            if (woken != WAIT_OBJECT_0 + handles.size())
+                return woken;
+            for (MSG message; PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);) {
+                if (message.hwnd == mainWindow && message.message == close)
+                    SetEvent(closed.get());
+                DispatchMessageA(&message);
+            }
+        }
+    };
+
+    const std::function<void()> requests[] = {
+        [&] {
+            findExport<void __stdcall(const char*)>(module.handle(),
+                                                    "_pvBrowseToItem@4")("0A806145-1BF3-3A50-0B5E-F969F56C8E2A");
+        },
+        [&] { findExport<void __stdcall()>(module.handle(), "_pvCloseOVKWindow@0")(); },
+    };
+    std::vector<UniqueHandle> returned;
+    std::vector<HANDLE> returns;
+    std::vector<DWORD> assistants;
+    std::vector<std::thread> threads;
+    for (const auto& request : requests) {
+        returned.emplace_back(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+        returns.push_back(returned.back().get());
+        const UniqueHandle running(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+        threads.emplace_back([&, done = returns.back(), started = running.get()] {
+            // The hidden window belongs to whichever of them posts first; both serve it until they are told to end.
+            MSG message;
+            PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+            assistants.push_back(GetCurrentThreadId());
+            SetEvent(started);
+            request();
+            SetEvent(done);
+            while (GetMessageA(&message, nullptr, 0, 0) > 0)
+                DispatchMessageA(&message);
+        });
+        WaitForSingleObject(running.get(), INFINITE);
+    }
+
+    EXPECT_EQ(waitAnswering(returns, 300), WAIT_TIMEOUT) << "a request did not wait for the provider";
+    EXPECT_EQ(host.runJobs(), S_OK);
+    for (const HANDLE done : returns)
+        EXPECT_EQ(waitAnswering({done}, 20'000), WAIT_OBJECT_0);
+    EXPECT_EQ(waitAnswering({browsed.get()}, 20'000), WAIT_OBJECT_0);
+    EXPECT_EQ(waitAnswering({closed.get()}, 20'000), WAIT_OBJECT_0);
+    EXPECT_TRUE(loadedWhenBrowsing);
+    EXPECT_THAT(host.log().notifications,
+                ElementsAre(Notification{L"", "{0A806145-1BF3-3A50-0B5E-F969F56C8E2A}"_guid, 0x801}));
+
+    host.disconnect();
+    for (const DWORD assistant : assistants)
+        PostThreadMessageA(assistant, WM_QUIT, 0, 0);
+    for (std::thread& thread : threads)
+        thread.join();
 }
 
 TEST_F(Lifecycle, AJobThatOutlivesItsProviderOpensNothing)

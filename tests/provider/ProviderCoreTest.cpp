@@ -378,4 +378,43 @@ TEST_F(StoreObserver, TakesChangesFromSeveralThreadsAndHoldsNoLockWhileItCallsTh
     EXPECT_EQ(std::ranges::count(notifications, Notification{L"", folder, 0x840}), 1);
 }
 
+// Each of the store's threads opens batches of its own, which the observer merges into one.
+TEST_F(StoreObserver, BatchesOfSeveralThreadsAtOnceAreAllPassedOn)
+{
+    constexpr int kRounds = 2000;
+    const GUID folders[] = {model()->system().channelFolder, folder, model()->system().scaleFolder};
+    for (const GUID& shown : folders)
+        host.item(shown);
+    advise();
+
+    const UniqueHandle go(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    {
+        std::vector<std::jthread> stores;
+        for (int i = 0; i < 8; ++i) {
+            const GUID changed = folders[i % 3];
+            stores.emplace_back([&go, changed] {
+                const auto storage = openStorage();
+                const auto object = openObject(changed);
+                WaitForSingleObject(go.get(), INFINITE);
+                for (int round = 0; round < kRounds; ++round) {
+                    observer()->BeginChangeBatch(storage.get());
+                    observer()->OnObjectChanged(storage.get(), object.get(), 1, &kAttrChildren);
+                    observer()->EndChangeBatch(storage.get());
+                }
+            });
+        }
+        SetEvent(go.get());
+    }
+    const auto told = [&](const GUID& shown) {
+        return std::ranges::count(host.log().notifications, Notification{L"", shown, 0x840});
+    };
+    for (const GUID& shown : folders)
+        EXPECT_GT(told(shown), 0);
+
+    // No batch is left open, so a change of its own is told at its end.
+    host.clearLog();
+    addTask(L"Last");
+    EXPECT_EQ(told(folder), 1);
+}
+
 } // namespace

@@ -560,6 +560,46 @@ TEST_F(AttributeView, ChangesOfEachThreadArriveAsOneBatchInOrder)
     EXPECT_EQ(SendMessageA(view, kDispatchMessage, 0, 0x1234), 0);
 }
 
+// The explorer's threads post while the view's thread takes what they posted.
+TEST_F(AttributeView, EveryChangePostedFromOtherThreadsArrivesOnce)
+{
+    constexpr int kChanges = 500;
+    std::vector<GUID> objects;
+    owner->rows.clear();
+    for (int i = 0; i < 4; ++i) {
+        objects.push_back(addChild(L"Task"));
+        owner->rows.push_back({{.customDisplayId = newId(), .objectId = objects.back(), .attributeIds = {kAttrName}}});
+    }
+    open();
+    std::map<GUID, int, GuidLess> updates;
+    owner->onDisplayString = [&](const OvkAttributeRow& row) { ++updates[row.objectId]; };
+
+    const UniqueHandle go(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    const UniqueHandle finished(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    std::atomic<std::size_t> notifying = objects.size();
+    std::vector<std::jthread> threads;
+    for (const GUID& object : objects) {
+        threads.emplace_back([&, object, sink = host.lastSink()] {
+            WaitForSingleObject(go.get(), INFINITE);
+            for (int i = 0; i < kChanges; ++i)
+                sink->NotifyItemAttributeChange(0, object, 1, &kAttrName);
+            if (--notifying == 0)
+                SetEvent(finished.get());
+        });
+    }
+    SetEvent(go.get());
+    for (HANDLE event = finished.get();
+         MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0;)
+        pumpMessages();
+    threads.clear();
+    pumpMessages();
+
+    std::map<GUID, int, GuidLess> expected;
+    for (const GUID& object : objects)
+        expected[object] = kChanges;
+    EXPECT_EQ(updates, expected);
+}
+
 TEST_F(AttributeView, WaitsForAThreadThatIsStillNotifyingWhenItIsDestroyed)
 {
     const auto children = openWithThreeChildren();

@@ -582,6 +582,37 @@ TEST_F(ChassisSynchronisation, JobsCompleteOnTheHostsThreads)
     EXPECT_EQ(openCount(kSyncSession), 0);
 }
 
+// The item's thread queues and cancels while the host's threads take out the jobs that they have completed.
+TEST_F(ChassisSynchronisation, ManyJobsMayBeQueuedWhileEarlierOnesComplete)
+{
+    constexpr int kJobs = 200;
+    const UniqueHandle go(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    onCall("doZELQSyncAutoConfig", [&] { WaitForSingleObject(go.get(), INFINITE); });
+    host.runJobsOnThreads();
+    for (int round = 0; round < 8; ++round) {
+        host.clearLog();
+        ResetEvent(go.get());
+        std::set<GUID, GuidLess> started;
+        for (int i = 0; i < kJobs; ++i) {
+            if (i == kJobs / 3)
+                SetEvent(go.get());
+            const GUID job =
+                start(i % 2 ? &ITelvoZELQSync::StartSyncVerifyConnections : &ITelvoZELQSync::StartSyncAutoConfigure);
+            started.insert(job);
+            EXPECT_EQ(m_sync->CancelSyncJob(job, &m_status), S_OK);
+        }
+        host.waitForJobs();
+
+        std::set<GUID, GuidLess> completed;
+        for (const JobResult& result : host.log().jobResults)
+            completed.insert(result.job);
+        EXPECT_EQ(started.size(), std::size_t{kJobs});
+        EXPECT_EQ(completed, started);
+        EXPECT_EQ(host.log().jobResults.size(), std::size_t{kJobs});
+        ASSERT_EQ(openCount(kSyncSession), 0) << "the item still holds jobs that have completed";
+    }
+}
+
 TEST_F(ChassisSynchronisation, ARunningJobCanBeCancelledWithoutTheOthers)
 {
     std::promise<void> running;

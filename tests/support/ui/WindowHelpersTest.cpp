@@ -226,6 +226,99 @@ TEST_F(MessagePumpWithFocus, RefusedInputShowsTheHourglassUntilTheWaitEnds)
     EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
 }
 
+using Typed = std::pair<UINT, wchar_t>;
+
+/// A window of wide characters, for a user whose code page has double-byte characters. A narrow message pump takes
+/// such a character off the queue in two halves.
+class MessagePumpInJapanese : public testing::Test {
+protected:
+    static constexpr UINT kFinish = WM_APP + 1;
+
+    MessagePumpInJapanese()
+    {
+        SetWindowLongPtrW(window.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        SetWindowLongPtrW(window.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&procedure));
+    }
+
+    void SetUp() override { ASSERT_EQ(GetACP(), 932U); }
+
+    /// As the system posts what the user types.
+    void type(UINT message, wchar_t character) const { ASSERT_TRUE(PostMessageW(window.get(), message, character, 0)); }
+
+    std::vector<Typed> receivedDuringWait(bool discardInput)
+    {
+        const HANDLE handle = done.get();
+        EXPECT_EQ(WaitWithMessagePump(&handle, 1, kPatience, discardInput, FALSE), 0);
+        return std::exchange(received, {});
+    }
+
+    /// The explorer's own loop is a narrow one.
+    std::vector<Typed> receivedAfterwards()
+    {
+        for (MSG message; PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE);) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        return std::exchange(received, {});
+    }
+
+    const Event done{true, false};
+    std::vector<Typed> received;
+    const UniqueWindow window{
+        CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr)};
+
+private:
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        auto* test = reinterpret_cast<MessagePumpInJapanese*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (message == kFinish)
+            test->done.Set();
+        else if (message == WM_CHAR || message == WM_IME_CHAR)
+            test->received.emplace_back(message, static_cast<wchar_t>(wParam));
+        else
+            return DefWindowProcW(window, message, wParam, lParam);
+        return 0;
+    }
+};
+
+TEST_F(MessagePumpInJapanese, CharactersTypedDuringTheWaitArriveWholeAndInOrderAfterIt)
+{
+    type(WM_CHAR, L'a');
+    type(WM_CHAR, L'あ');
+    type(WM_IME_CHAR, L'い');
+    type(WM_CHAR, L'b');
+    ASSERT_TRUE(PostMessageW(window.get(), kFinish, 0, 0));
+    type(WM_CHAR, L'う');
+    EXPECT_THAT(receivedDuringWait(false), IsEmpty());
+    EXPECT_THAT(receivedAfterwards(),
+                ElementsAre(Typed{WM_CHAR, L'a'}, Typed{WM_CHAR, L'あ'}, Typed{WM_IME_CHAR, L'い'},
+                            Typed{WM_CHAR, L'b'}, Typed{WM_CHAR, L'う'}));
+}
+
+// The wait is over as soon as the first half of the character is off the queue.
+TEST_F(MessagePumpInJapanese, ACharacterTypedJustAsTheWaitEndsIsKeptOrDroppedWhole)
+{
+    static HANDLE endOfWait = nullptr;
+    endOfWait = done.get();
+    const Unique<HHOOK, UnhookWindowsHookEx> hook(SetWindowsHookExW(
+        WH_GETMESSAGE,
+        [](int code, WPARAM removed, LPARAM message) CALLBACK {
+            if (code == HC_ACTION && removed == PM_REMOVE && reinterpret_cast<const MSG*>(message)->message == WM_CHAR)
+                SetEvent(endOfWait);
+            return CallNextHookEx(nullptr, code, removed, message);
+        },
+        nullptr, GetCurrentThreadId()));
+    ASSERT_TRUE(hook);
+
+    const std::pair<bool, std::vector<Typed>> cases[] = {{false, {{WM_CHAR, L'あ'}}}, {true, {}}};
+    for (const auto& [discardInput, kept] : cases) {
+        ResetEvent(done.get());
+        type(WM_CHAR, L'あ');
+        EXPECT_THAT(receivedDuringWait(discardInput), IsEmpty());
+        EXPECT_EQ(receivedAfterwards(), kept) << discardInput;
+    }
+}
+
 TEST(DeviceContexts, GetTheirFirstObjectBackAndOnlyOwnedObjectsAreDeleted)
 {
     const CvlMemoryDC owner(nullptr);
