@@ -107,6 +107,31 @@ TEST_F(Sheet, TakesTheLargestWidthAndHeightOfItsPanels)
     EXPECT_EQ(run(), IDCANCEL);
 }
 
+TEST_F(Sheet, TakesTheLargestWidthAndHeightWhicheverPagesTheyComeFrom)
+{
+    wide.bounds = {10, 20, 510, 170};
+    tall.bounds = {0, 0, 200, 300};
+    definePanel(L"Small.gxt", PanelKind::Page).bounds = {5, 5, 105, 85};
+    std::array<const char*, 3> order{"Small.gxt", "Tall.gxt", "Wide.gxt"};
+    do {
+        SCOPED_TRACE(formatText("%s %s %s", order[0], order[1], order[2]));
+        CGXPropSheet ordered(openObject(device).get(), config.get(), 22, nullptr, mainWindow);
+        const PanelAction measures = [&](ScriptedPanel& page) {
+            const HWND window = ordered.GetSafeHwnd();
+            EXPECT_EQ(sizeOf(screenRectOf(GetDlgItem(window, 0x3020))), (SIZE{508, 326}));
+            EXPECT_EQ(clientSizeOf(GetParent(page.frontPanel())), (SIZE{500, 300}));
+            EXPECT_EQ(sizeOf(screenRectOf(window)).cx, 526);
+            EXPECT_GT(screenRectOf(GetDlgItem(window, IDOK)).top, screenRectOf(GetDlgItem(window, 0x3020)).bottom);
+        };
+        for (const char* spec : order) {
+            panelScript(widen(spec)).user = {measures, pressesSheetButton(IDCANCEL)};
+            ordered.AddPage(spec);
+        }
+        EXPECT_EQ(ordered.DoModal(), IDCANCEL);
+    } while (
+        std::ranges::next_permutation(order, [](const char* a, const char* b) { return std::strcmp(a, b) < 0; }).found);
+}
+
 TEST_F(Sheet, IsWideEnoughForItsButtonsAndOpensTheActivePagesHelp)
 {
     wide.bounds = tall.bounds = {0, 0, 60, 60};
@@ -244,6 +269,51 @@ TEST_F(Sheet, StopsWaitingForAPageThatCannotBeRead)
     failCall("IvlPVBroker::GetBoolControl", {.after = 2});
     failCall("IvlPVBroker::GetExecState", {.after = 2});
     EXPECT_EQ(run(), IDCANCEL);
+}
+
+/// Whether a page has been painted is known to the whole process, and cannot be put back.
+using SheetFirstPaintIsolated = Sheet;
+
+TEST_F(SheetFirstPaintIsolated, OnlyTheFirstPageEverPaintedActivatesItsPanelOnPaint)
+{
+    const auto activations = [] { return callCount("IvlPVBroker::ActivateFrontPanel"); };
+    const auto paints = [](ScriptedPanel& page) {
+        RedrawWindow(GetParent(page.frontPanel()), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    };
+    // A page is activated each time that it is made the active one: the sheet's control makes the first page active as
+    // it opens, and the sheet does once more.
+    wide.user = {[&](ScriptedPanel& page) {
+                     UpdateWindow(GetParent(page.frontPanel()));
+                     EXPECT_EQ(activations(), 3) << "the first paint counts once";
+                     paints(page);
+                     EXPECT_EQ(activations(), 3);
+                 },
+                 turnsToPage(1),
+                 [&](ScriptedPanel& page) {
+                     EXPECT_EQ(activations(), 5);
+                     paints(page);
+                     EXPECT_EQ(activations(), 5);
+                 },
+                 pressesSheetButton(IDCANCEL)};
+    tall.user = {[&](ScriptedPanel& page) {
+                     UpdateWindow(GetParent(page.frontPanel()));
+                     EXPECT_EQ(activations(), 4) << "a later page counts only once";
+                     paints(page);
+                     EXPECT_EQ(activations(), 4);
+                 },
+                 turnsToPage(0)};
+    EXPECT_EQ(run(), IDCANCEL);
+
+    CGXPropSheet later(openObject(device).get(), config.get(), 22, nullptr, mainWindow);
+    tall.user = {[&](ScriptedPanel& page) {
+                     UpdateWindow(GetParent(page.frontPanel()));
+                     paints(page);
+                     EXPECT_EQ(activations(), 7)
+                         << "the first page of a later sheet counts twice, as it is made active";
+                 },
+                 pressesSheetButton(IDCANCEL)};
+    later.AddPage("Tall.gxt");
+    EXPECT_EQ(later.DoModal(), IDCANCEL);
 }
 
 /// The places where a process looks for libraries cannot be put back.
