@@ -99,9 +99,9 @@ ControlValue Panel::read(const std::wstring& control, const ControlValue& type)
     return value(control);
 }
 
-void Panel::write(const std::wstring& control, const ControlValue& value)
+void Panel::write(const std::wstring& control, const ControlValue& value, const OptionsBlock& options)
 {
-    environment()->writes.push_back({m_program, control, value});
+    environment()->writes.push_back({m_program, control, value, options});
 
     const ControlValue stored = std::holds_alternative<std::nullptr_t>(value) ? ControlValue(std::wstring()) : value;
     checkType(control, stored);

@@ -162,10 +162,13 @@ PANELS_API void removePanel(const std::wstring& program);
 /// The panel of that program that was opened last; null when there was none.
 PANELS_API ScriptedPanel* lastPanel(const std::wstring& program);
 
+using OptionsBlock = std::array<std::uint32_t, 4>;
+
 struct ControlWrite {
     std::wstring program;
     std::wstring control;
     ControlValue value;
+    OptionsBlock options{}; ///< that came with the write
 };
 
 /// The module's writes to all panels in order, those to controls that a panel lacks included.
@@ -175,9 +178,11 @@ PANELS_API std::vector<ControlWrite> controlWrites();
 PANELS_API std::vector<std::string> writesTo(const std::wstring& program);
 /// Just the names of the controls.
 PANELS_API std::vector<std::string> controlsWrittenTo(const std::wstring& program);
+/// The names with the options block that came with each write: "language: 3 16 0 0".
+PANELS_API std::vector<std::string> optionsOfWritesTo(const std::wstring& program);
 
 /// The different options blocks that were passed, in the order of their first use.
-PANELS_API std::vector<std::array<std::uint32_t, 4>> optionsBlocks();
+PANELS_API std::vector<OptionsBlock> optionsBlocks();
 /// The environment version of every request for a broker.
 PANELS_API std::vector<int> requestedVersions();
 /// How often the window of GetAppWindow was told that the application is active.
