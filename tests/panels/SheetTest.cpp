@@ -228,6 +228,63 @@ TEST_F(Sheet, HelpFileComesFromTheLibrarysIni)
     }
 }
 
+/// What a page takes from the user's language, which the test's locale chooses.
+struct PageLanguage {
+    const char* locale;
+    const char* name;
+    const char* iniSuffix;
+    const char* code;
+    const char* providerHelp;
+};
+
+constexpr PageLanguage kPageLanguages[] = {
+    {"en", "english", "ENG", "eng", "OVKTelvoProvider.chm"},
+    {"fr", "french", "FRA", "fra", "OVKTelvoProviderFra.chm"},
+    {"de", "german", "DEU", "deu", "OVKTelvoProviderDeu.chm"},
+    {"ja", "japanese", "JPN", "jpn", "OVKTelvoProviderJpn.chm"},
+    {"ko", "korean", "KOR", "kor", "OVKTelvoProviderKor.chm"},
+    {"zh", "chinese", "CHS", "chs", "OVKTelvoProviderChs.chm"},
+};
+
+using SheetAbroad = Sheet;
+
+TEST_F(SheetAbroad, PagesTakeTheirTitlesAndHelpFilesInTheUsersLanguage)
+{
+    // The language that the test was started for; not the one that Windows reports, which is part of what is tested.
+    const std::string locale = std::string(orEmpty(std::getenv("LC_ALL"))).substr(0, 2);
+    const auto* language = std::ranges::find(kPageLanguages, locale, &PageLanguage::locale);
+    ASSERT_NE(language, std::end(kPageLanguages)) << locale;
+
+    // Every language's files are there, each naming itself, so that only the right one can give the texts.
+    installLibrary();
+    // A library's title ini is in the hardware-configuration folder, the library itself beside that folder.
+    install("sub\\lib.pvb");
+    install("sub\\english.pvb");
+    install("sub\\english.ini", "[Compiled Help Files]\nenglish=english.chm");
+    std::string helpFiles = "[Compiled Help Files]\n";
+    for (const PageLanguage& each : kPageLanguages) {
+        install(std::string("config\\localized\\telvocfg_") + each.iniSuffix + ".ini",
+                std::string("[GX titles]\nWide.gxt=telvocfg_") + each.iniSuffix);
+        install(std::string("config\\sub\\localized\\RelayonDynamicStrings_") + each.iniSuffix + ".ini",
+                std::string("[GX titles]\nTall.gxt=RelayonDynamicStrings_") + each.iniSuffix);
+        install(std::string("own") + each.code + ".ini", std::string("[GX titles]\nOwn.gxt=own") + each.code);
+        helpFiles += std::string(each.name) + "=help\\" + each.name + ".chm\n";
+    }
+    install("sub\\lib.ini", helpFiles);
+    definePanel(L"Own.gxt", PanelKind::Page).controls[L"localizationINIFileBaseName"] = L"own";
+
+    const std::string titles[] = {std::string("telvocfg_") + language->iniSuffix,
+                                  std::string("RelayonDynamicStrings_") + language->iniSuffix,
+                                  std::string("own") + language->code};
+    wide.user = {[&](ScriptedPanel&) { EXPECT_THAT(tabTitles(), ElementsAreArray(titles)); },
+                 pressesSheetButton(IDCANCEL)};
+    EXPECT_EQ(sheet.AddPage("Wide.gxt").GetHelpFile(), installed + "Orvikan\\Help\\" + language->providerHelp);
+    EXPECT_EQ(sheet.AddPage("sub\\lib.pvb::Tall.gxt").GetHelpFile(), ownFolder + "help\\" + language->name + ".chm");
+    EXPECT_EQ(sheet.AddPage("sub\\english.pvb::Own.gxt").GetHelpFile(), ownFolder + "english.chm");
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_THAT(writesTo(L"Own.gxt"), Contains(std::string("language: string ") + language->name));
+}
+
 TEST_F(Sheet, PageOpensNestedWindowsOverTheSheet)
 {
     const auto coversSheet = [&](ScriptedPanel& panel) {
