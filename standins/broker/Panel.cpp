@@ -138,7 +138,7 @@ GXExecState Panel::pollState() noexcept
         stop();
     else if (m_pollsUntilStop && *m_pollsUntilStop != kNever)
         --*m_pollsUntilStop;
-    return m_running ? GXExecState::Running : GXExecState::Idle;
+    return m_running ? m_script.runningState : m_script.stoppedState;
 }
 
 HWND Panel::createFrontPanel(HWND parent)

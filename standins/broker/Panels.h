@@ -74,6 +74,8 @@ struct PanelScript {
 
     int readyAfterPolls = 0; ///< so many reads of "ovFPReadyToShow" or "isInitialized" give false
     int stopsAfterPolls = 0; ///< so many reads of the state still say running after it was asked to stop; or kNever
+    GXExecState runningState = GXExecState::Running; ///< what the state reads while the panel runs
+    GXExecState stoppedState = GXExecState::Idle;    ///< and once it has stopped
 
     PanelAction onRun;                        ///< inside RunGX
     std::function<bool(ScriptedPanel&)> onOk; ///< false keeps the dialog open
