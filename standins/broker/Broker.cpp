@@ -103,7 +103,8 @@ HRESULT writeControl(const char* operation, GXRef ref, const wchar_t* name, cons
                      Error error) noexcept
 {
     return answer(
-        operation, options, error, [&] { panelOf(ref).write(name, value); },
+        operation, options, error,
+        [&] { panelOf(ref).write(name, value, options ? std::to_array(options->words) : OptionsBlock{}); },
         isStopControl(name) ? OnFault::Proceed : OnFault::Skip);
 }
 

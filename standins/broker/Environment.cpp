@@ -137,7 +137,15 @@ std::vector<std::string> controlsWrittenTo(const std::wstring& program)
     return describeWrites(program, [](const ControlWrite& write) { return write.control; });
 }
 
-std::vector<std::array<std::uint32_t, 4>> optionsBlocks()
+std::vector<std::string> optionsOfWritesTo(const std::wstring& program)
+{
+    return describeWrites(program, [](const ControlWrite& write) {
+        const auto [first, second, third, fourth] = write.options;
+        return write.control + L": " + widen(formatText("%u %u %u %u", first, second, third, fourth));
+    });
+}
+
+std::vector<OptionsBlock> optionsBlocks()
 {
     return environment()->optionsBlocks;
 }

@@ -30,7 +30,7 @@ struct Environment {
     Scripts scripts = installedScripts();
     std::vector<std::shared_ptr<Panel>> panels; ///< a panel's reference is its index plus 1
     std::vector<ControlWrite> writes;
-    std::vector<std::array<std::uint32_t, 4>> optionsBlocks;
+    std::vector<OptionsBlock> optionsBlocks;
     std::vector<int> versions;
     int appActivations = 0;
     PVBrokerPretranslator pretranslator = nullptr;

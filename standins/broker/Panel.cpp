@@ -99,9 +99,9 @@ ControlValue Panel::read(const std::wstring& control, const ControlValue& type)
     return value(control);
 }
 
-void Panel::write(const std::wstring& control, const ControlValue& value)
+void Panel::write(const std::wstring& control, const ControlValue& value, const OptionsBlock& options)
 {
-    environment()->writes.push_back({m_program, control, value});
+    environment()->writes.push_back({m_program, control, value, options});
 
     const ControlValue stored = std::holds_alternative<std::nullptr_t>(value) ? ControlValue(std::wstring()) : value;
     checkType(control, stored);
@@ -138,7 +138,7 @@ GXExecState Panel::pollState() noexcept
         stop();
     else if (m_pollsUntilStop && *m_pollsUntilStop != kNever)
         --*m_pollsUntilStop;
-    return m_running ? GXExecState::Running : GXExecState::Idle;
+    return m_running ? m_script.runningState : m_script.stoppedState;
 }
 
 HWND Panel::createFrontPanel(HWND parent)

@@ -43,7 +43,7 @@ public:
     // What the module does. Each may throw a PanelError.
     /// `type` is any value of the type that the caller expects.
     ControlValue read(const std::wstring& control, const ControlValue& type);
-    void write(const std::wstring& control, const ControlValue& value);
+    void write(const std::wstring& control, const ControlValue& value, const OptionsBlock& options);
     void run(bool wait);
     GXExecState pollState() noexcept;
     HWND createFrontPanel(HWND parent);

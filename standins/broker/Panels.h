@@ -74,6 +74,8 @@ struct PanelScript {
 
     int readyAfterPolls = 0; ///< so many reads of "ovFPReadyToShow" or "isInitialized" give false
     int stopsAfterPolls = 0; ///< so many reads of the state still say running after it was asked to stop; or kNever
+    GXExecState runningState = GXExecState::Running; ///< what the state reads while the panel runs
+    GXExecState stoppedState = GXExecState::Idle;    ///< and once it has stopped
 
     PanelAction onRun;                        ///< inside RunGX
     std::function<bool(ScriptedPanel&)> onOk; ///< false keeps the dialog open
@@ -162,10 +164,13 @@ PANELS_API void removePanel(const std::wstring& program);
 /// The panel of that program that was opened last; null when there was none.
 PANELS_API ScriptedPanel* lastPanel(const std::wstring& program);
 
+using OptionsBlock = std::array<std::uint32_t, 4>;
+
 struct ControlWrite {
     std::wstring program;
     std::wstring control;
     ControlValue value;
+    OptionsBlock options{}; ///< that came with the write
 };
 
 /// The module's writes to all panels in order, those to controls that a panel lacks included.
@@ -175,9 +180,11 @@ PANELS_API std::vector<ControlWrite> controlWrites();
 PANELS_API std::vector<std::string> writesTo(const std::wstring& program);
 /// Just the names of the controls.
 PANELS_API std::vector<std::string> controlsWrittenTo(const std::wstring& program);
+/// The names with the options block that came with each write: "language: 3 16 0 0".
+PANELS_API std::vector<std::string> optionsOfWritesTo(const std::wstring& program);
 
 /// The different options blocks that were passed, in the order of their first use.
-PANELS_API std::vector<std::array<std::uint32_t, 4>> optionsBlocks();
+PANELS_API std::vector<OptionsBlock> optionsBlocks();
 /// The environment version of every request for a broker.
 PANELS_API std::vector<int> requestedVersions();
 /// How often the window of GetAppWindow was told that the application is active.

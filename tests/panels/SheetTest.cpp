@@ -107,6 +107,31 @@ TEST_F(Sheet, TakesTheLargestWidthAndHeightOfItsPanels)
     EXPECT_EQ(run(), IDCANCEL);
 }
 
+TEST_F(Sheet, TakesTheLargestWidthAndHeightWhicheverPagesTheyComeFrom)
+{
+    wide.bounds = {10, 20, 510, 170};
+    tall.bounds = {0, 0, 200, 300};
+    definePanel(L"Small.gxt", PanelKind::Page).bounds = {5, 5, 105, 85};
+    std::array<const char*, 3> order{"Small.gxt", "Tall.gxt", "Wide.gxt"};
+    do {
+        SCOPED_TRACE(formatText("%s %s %s", order[0], order[1], order[2]));
+        CGXPropSheet ordered(openObject(device).get(), config.get(), 22, nullptr, mainWindow);
+        const PanelAction measures = [&](ScriptedPanel& page) {
+            const HWND window = ordered.GetSafeHwnd();
+            EXPECT_EQ(sizeOf(screenRectOf(GetDlgItem(window, 0x3020))), (SIZE{508, 326}));
+            EXPECT_EQ(clientSizeOf(GetParent(page.frontPanel())), (SIZE{500, 300}));
+            EXPECT_EQ(sizeOf(screenRectOf(window)).cx, 526);
+            EXPECT_GT(screenRectOf(GetDlgItem(window, IDOK)).top, screenRectOf(GetDlgItem(window, 0x3020)).bottom);
+        };
+        for (const char* spec : order) {
+            panelScript(widen(spec)).user = {measures, pressesSheetButton(IDCANCEL)};
+            ordered.AddPage(spec);
+        }
+        EXPECT_EQ(ordered.DoModal(), IDCANCEL);
+    } while (
+        std::ranges::next_permutation(order, [](const char* a, const char* b) { return std::strcmp(a, b) < 0; }).found);
+}
+
 TEST_F(Sheet, IsWideEnoughForItsButtonsAndOpensTheActivePagesHelp)
 {
     wide.bounds = tall.bounds = {0, 0, 60, 60};
@@ -203,6 +228,63 @@ TEST_F(Sheet, HelpFileComesFromTheLibrarysIni)
     }
 }
 
+/// What a page takes from the user's language, which the test's locale chooses.
+struct PageLanguage {
+    const char* locale;
+    const char* name;
+    const char* iniSuffix;
+    const char* code;
+    const char* providerHelp;
+};
+
+constexpr PageLanguage kPageLanguages[] = {
+    {"en", "english", "ENG", "eng", "OVKTelvoProvider.chm"},
+    {"fr", "french", "FRA", "fra", "OVKTelvoProviderFra.chm"},
+    {"de", "german", "DEU", "deu", "OVKTelvoProviderDeu.chm"},
+    {"ja", "japanese", "JPN", "jpn", "OVKTelvoProviderJpn.chm"},
+    {"ko", "korean", "KOR", "kor", "OVKTelvoProviderKor.chm"},
+    {"zh", "chinese", "CHS", "chs", "OVKTelvoProviderChs.chm"},
+};
+
+using SheetAbroad = Sheet;
+
+TEST_F(SheetAbroad, PagesTakeTheirTitlesAndHelpFilesInTheUsersLanguage)
+{
+    // The language that the test was started for; not the one that Windows reports, which is part of what is tested.
+    const std::string locale = std::string(orEmpty(std::getenv("LC_ALL"))).substr(0, 2);
+    const auto* language = std::ranges::find(kPageLanguages, locale, &PageLanguage::locale);
+    ASSERT_NE(language, std::end(kPageLanguages)) << locale;
+
+    // Every language's files are there, each naming itself, so that only the right one can give the texts.
+    installLibrary();
+    // A library's title ini is in the hardware-configuration folder, the library itself beside that folder.
+    install("sub\\lib.pvb");
+    install("sub\\english.pvb");
+    install("sub\\english.ini", "[Compiled Help Files]\nenglish=english.chm");
+    std::string helpFiles = "[Compiled Help Files]\n";
+    for (const PageLanguage& each : kPageLanguages) {
+        install(std::string("config\\localized\\telvocfg_") + each.iniSuffix + ".ini",
+                std::string("[GX titles]\nWide.gxt=telvocfg_") + each.iniSuffix);
+        install(std::string("config\\sub\\localized\\RelayonDynamicStrings_") + each.iniSuffix + ".ini",
+                std::string("[GX titles]\nTall.gxt=RelayonDynamicStrings_") + each.iniSuffix);
+        install(std::string("own") + each.code + ".ini", std::string("[GX titles]\nOwn.gxt=own") + each.code);
+        helpFiles += std::string(each.name) + "=help\\" + each.name + ".chm\n";
+    }
+    install("sub\\lib.ini", helpFiles);
+    definePanel(L"Own.gxt", PanelKind::Page).controls[L"localizationINIFileBaseName"] = L"own";
+
+    const std::string titles[] = {std::string("telvocfg_") + language->iniSuffix,
+                                  std::string("RelayonDynamicStrings_") + language->iniSuffix,
+                                  std::string("own") + language->code};
+    wide.user = {[&](ScriptedPanel&) { EXPECT_THAT(tabTitles(), ElementsAreArray(titles)); },
+                 pressesSheetButton(IDCANCEL)};
+    EXPECT_EQ(sheet.AddPage("Wide.gxt").GetHelpFile(), installed + "Orvikan\\Help\\" + language->providerHelp);
+    EXPECT_EQ(sheet.AddPage("sub\\lib.pvb::Tall.gxt").GetHelpFile(), ownFolder + "help\\" + language->name + ".chm");
+    EXPECT_EQ(sheet.AddPage("sub\\english.pvb::Own.gxt").GetHelpFile(), ownFolder + "english.chm");
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_THAT(writesTo(L"Own.gxt"), Contains(std::string("language: string ") + language->name));
+}
+
 TEST_F(Sheet, PageOpensNestedWindowsOverTheSheet)
 {
     const auto coversSheet = [&](ScriptedPanel& panel) {
@@ -244,6 +326,51 @@ TEST_F(Sheet, StopsWaitingForAPageThatCannotBeRead)
     failCall("IvlPVBroker::GetBoolControl", {.after = 2});
     failCall("IvlPVBroker::GetExecState", {.after = 2});
     EXPECT_EQ(run(), IDCANCEL);
+}
+
+/// Whether a page has been painted is known to the whole process, and cannot be put back.
+using SheetFirstPaintIsolated = Sheet;
+
+TEST_F(SheetFirstPaintIsolated, OnlyTheFirstPageEverPaintedActivatesItsPanelOnPaint)
+{
+    const auto activations = [] { return callCount("IvlPVBroker::ActivateFrontPanel"); };
+    const auto paints = [](ScriptedPanel& page) {
+        RedrawWindow(GetParent(page.frontPanel()), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    };
+    // A page is activated each time that it is made the active one: the sheet's control makes the first page active as
+    // it opens, and the sheet does once more.
+    wide.user = {[&](ScriptedPanel& page) {
+                     UpdateWindow(GetParent(page.frontPanel()));
+                     EXPECT_EQ(activations(), 3) << "the first paint counts once";
+                     paints(page);
+                     EXPECT_EQ(activations(), 3);
+                 },
+                 turnsToPage(1),
+                 [&](ScriptedPanel& page) {
+                     EXPECT_EQ(activations(), 5);
+                     paints(page);
+                     EXPECT_EQ(activations(), 5);
+                 },
+                 pressesSheetButton(IDCANCEL)};
+    tall.user = {[&](ScriptedPanel& page) {
+                     UpdateWindow(GetParent(page.frontPanel()));
+                     EXPECT_EQ(activations(), 4) << "a later page counts only once";
+                     paints(page);
+                     EXPECT_EQ(activations(), 4);
+                 },
+                 turnsToPage(0)};
+    EXPECT_EQ(run(), IDCANCEL);
+
+    CGXPropSheet later(openObject(device).get(), config.get(), 22, nullptr, mainWindow);
+    tall.user = {[&](ScriptedPanel& page) {
+                     UpdateWindow(GetParent(page.frontPanel()));
+                     paints(page);
+                     EXPECT_EQ(activations(), 7)
+                         << "the first page of a later sheet counts twice, as it is made active";
+                 },
+                 pressesSheetButton(IDCANCEL)};
+    later.AddPage("Tall.gxt");
+    EXPECT_EQ(later.DoModal(), IDCANCEL);
 }
 
 /// The places where a process looks for libraries cannot be put back.

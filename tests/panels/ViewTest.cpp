@@ -194,13 +194,15 @@ TEST_F(PanelView, KeysInThePanelReachTheExplorer)
         WPARAM key;
         bool taken;
     } cases[] = {
-        {frontPanel, WM_KEYDOWN, VK_F5, true},
-        {frontPanel, WM_CHAR, VK_SHIFT, true},
-        {frontPanel, WM_KEYDOWN, VK_SHIFT, false},
-        {frontPanel, WM_KEYUP, VK_CONTROL, false},
-        {frontPanel, WM_DEADCHAR, 'a', false},
-        {mainWindow, WM_KEYDOWN, VK_F5, false},
-        {field, WM_KEYUP, VK_F5, true},
+        {frontPanel, WM_KEYDOWN, VK_F5, true},       {frontPanel, WM_KEYUP, VK_F5, true},
+        {frontPanel, WM_CHAR, VK_SHIFT, true},       {frontPanel, WM_SYSKEYDOWN, VK_F5, true},
+        {frontPanel, WM_SYSKEYUP, VK_F5, true},      {frontPanel, WM_SYSCHAR, 'a', true},
+        {frontPanel, WM_SYSKEYDOWN, VK_SHIFT, true}, {frontPanel, WM_SYSKEYUP, VK_CONTROL, true},
+        {frontPanel, WM_KEYDOWN, VK_SHIFT, false},   {frontPanel, WM_KEYUP, VK_SHIFT, false},
+        {frontPanel, WM_KEYDOWN, VK_CONTROL, false}, {frontPanel, WM_KEYUP, VK_CONTROL, false},
+        {frontPanel, WM_DEADCHAR, 'a', false},       {frontPanel, WM_SYSDEADCHAR, 'a', false},
+        {frontPanel, WM_UNICHAR, 'a', false},        {frontPanel, WM_MOUSEMOVE, 0, false},
+        {mainWindow, WM_KEYDOWN, VK_F5, false},      {field, WM_KEYUP, VK_F5, true},
     };
     for (const auto& each : cases) {
         host.clearLog();

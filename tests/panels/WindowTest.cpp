@@ -70,6 +70,21 @@ TEST_F(PanelWindow, HoldsOnePanelAtATimeAndTakesAnErrorCodeForFailure)
     EXPECT_EQ(window.Open(), E_FAIL);
 }
 
+TEST_F(PanelWindow, TakesTwoStatesForRunningAndTwoForNot)
+{
+    const std::pair<int, int> states[] = {{2, 1}, {3, 0}};
+    for (const auto& [running, stopped] : states) {
+        script.runningState = static_cast<GXExecState>(running);
+        script.stoppedState = static_cast<GXExecState>(stopped);
+        ScriptedPanel& panel = open();
+        window.Run();
+        EXPECT_EQ(window.controls().isRunning(), true) << running;
+        panel.stop();
+        EXPECT_EQ(window.controls().isRunning(), false) << stopped;
+        EXPECT_EQ(window.Close(), S_OK);
+    }
+}
+
 TEST_F(PanelWindow, StopAsksOnlyARunningPanelAndGivesUp)
 {
     script.stopsAfterPolls = kNever;
