@@ -30,6 +30,13 @@ template <class Exception>
 struct FailingCheck : CovpItemUIInfoT<Named<L'F'>> {
     using CovpItemUIInfoT::CovpItemUIInfoT;
     bool CanCreateOnRequest(const ItemRequest&, ULONG) const override { throw Exception(); }
+    bool MatchesUnclassified(const VLIM&) const override { throw Exception(); }
+};
+
+/// A record that takes monikers without a kind.
+struct Unclassified : CovpItemUIInfoT<Named<L'U'>> {
+    using CovpItemUIInfoT::CovpItemUIInfoT;
+    bool MatchesUnclassified(const VLIM&) const override { return true; }
 };
 
 class ProviderCore : public StandInTest {
@@ -151,6 +158,10 @@ TEST_F(Registry, ARecordThatCannotTellWhetherItAppliesIsPassedOver)
 
     for (ULONG index = 0; const wchar_t* made : {L"B", L"C", L"1"})
         EXPECT_EQ(create(makeMoniker(nullptr, {}, kKey), index++), made);
+
+    // The same in the walk for a moniker without a kind, which asks every record.
+    items.enter<Unclassified>(kBaseKey, {}, false);
+    EXPECT_EQ(create(makeMoniker(nullptr, newId())), L"U");
 }
 
 TEST_F(Registry, OnlyAnOverridingItemThatStillAppliesIsToBeUnbound)

@@ -25,7 +25,10 @@ HRESULT ItemInfoRegistry::CreateItems(const ItemRequest& request, IUnknown* oute
     const VLIM& moniker = request.moniker;
     HRESULT result = S_FALSE;
     for (CovpBindableItemInfo* record : candidates(moniker, false)) {
-        if (isNull(moniker.kind) ? !record->MatchesUnclassified(moniker) : !record->rule().autoCreate)
+        // A record that cannot tell whether it applies does not apply.
+        const bool applies = isNull(moniker.kind) ? guarded(false, [&] { return record->MatchesUnclassified(moniker); })
+                                                  : record->rule().autoCreate;
+        if (!applies)
             continue;
         result = record->CreateItem(request, outer, item);
         if (result == S_OK)
