@@ -851,6 +851,34 @@ TEST_F(LabelEditingWithFocusAbroad, RenamesToTheTextThatTheLabelShowsOnEnterOnly
     EXPECT_EQ(item->renames, renames);
 }
 
+TEST_F(AttributeViewWithFocus, ASecondEditEndsTheFirstAndEachNameGoesToItsOwnObject)
+{
+    const GUID first = addObject(L"A", folder);
+    const auto firstItem = showItem<PlainItem>(first);
+    const GUID second = addObject(L"B", folder);
+    const auto secondItem = showItem<PlainItem>(second);
+    open();
+    show();
+
+    select({0});
+    press(VK_F2);
+    const HWND firstEdit = ListView_GetEditControl(list);
+    ASSERT_TRUE(firstEdit);
+    SetWindowTextW(firstEdit, L"First");
+    select({1});
+    press(VK_F2);
+    const HWND secondEdit = ListView_GetEditControl(list);
+    ASSERT_TRUE(secondEdit);
+    EXPECT_FALSE(IsWindow(firstEdit));
+    SetWindowTextW(secondEdit, L"Second");
+    SendMessageW(secondEdit, WM_KEYDOWN, VK_RETURN, 0);
+    pumpMessages();
+
+    EXPECT_EQ(model()->object(first).name(), L"First");
+    EXPECT_EQ(model()->object(second).name(), L"Second");
+    EXPECT_EQ(firstItem->renames + secondItem->renames, 2);
+}
+
 TEST_F(AttributeViewWithFocus, TheListsOwnMouseAndKeysReachTheMenusAndTheExplorer)
 {
     const auto children = openWithThreeChildren();
