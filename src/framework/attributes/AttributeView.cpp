@@ -178,10 +178,11 @@ std::optional<LRESULT> CovAttributeView::OnListNotify(NMHDR& header)
     // typed one, so the action writes the label itself and the control is told to leave it alone. The text itself
     // comes from the edit control; here only whether there is one counts.
     case LVN_ENDLABELEDITA:
-    case LVN_ENDLABELEDITW:
-        if (const LVITEMW& label = reinterpret_cast<NMLVDISPINFOW&>(header).item; label.pszText)
-            m_actions.OnEndLabelEdit(label.iItem);
+    case LVN_ENDLABELEDITW: {
+        const LVITEMW& label = reinterpret_cast<NMLVDISPINFOW&>(header).item;
+        m_actions.OnEndLabelEdit(label.iItem, label.pszText != nullptr);
         return FALSE;
+    }
     case NM_DBLCLK:
         m_actions.OnDoubleClick(reinterpret_cast<NMITEMACTIVATE&>(header).iItem);
         return 0;

@@ -120,11 +120,14 @@ bool LineActions::OnBeginLabelEdit(int line)
     return true;
 }
 
-void LineActions::OnEndLabelEdit(int line)
+void LineActions::OnEndLabelEdit(int line, bool givenText)
 {
     // The list hands the text over narrowed to the system's code page and cut to the length of a label that it draws.
-    const auto typed = std::exchange(m_editor, {}).text();
+    // Some versions leave it out when it equals the label, and the label is the name narrowed: a name with a letter
+    // that the code page lacks, retyped as the label shows it, would be taken for a cancelled edit.
+    const LabelEditor editor = std::exchange(m_editor, {});
     const auto row = std::exchange(m_editedRow, std::nullopt);
+    const auto typed = givenText || editor.confirmed() ? editor.text() : std::nullopt;
     const CvlComPtr<IovItemUI> item(row && typed ? GetRowExtensionItem(m_owner, *row) : nullptr);
     if (!item || typed == editableNameOf(*item))
         return;

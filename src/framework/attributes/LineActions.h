@@ -22,8 +22,9 @@ public:
     /// Says whether the line may be edited. The editing starts from the item's whole name.
     bool OnBeginLabelEdit(int line);
     /// Renames the item whose label was opened to the text in the edit control, unless that is its name already, and
-    /// shows the name that it took, which need not be the one typed.
-    void OnEndLabelEdit(int line);
+    /// shows the name that it took, which need not be the one typed. Without `givenText` the list means that the
+    /// editing was cancelled, or that the text equals the label.
+    void OnEndLabelEdit(int line, bool givenText);
 
 private:
     CvlComPtr<IUnknown> extensionOfLine(int line) const;

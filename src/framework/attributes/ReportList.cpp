@@ -7,6 +7,34 @@ namespace {
 /// As much of a label as the control ever draws.
 constexpr int kLongestLabel = 260;
 
+const wchar_t* const kNextEditProcedure = L"vltkfuiu:NextEditProcedure";
+const wchar_t* const kEnterPressed = L"vltkfuiu:EnterPressed";
+
+/// Sits in front of the list's own handling of the edit control, and notes an Enter. It keeps nothing but two window
+/// properties. It lets go as the control is destroyed, since the list may then put the control's own procedure back.
+/// It is a Unicode procedure: an ANSI one would narrow what the user types.
+LRESULT CALLBACK watchForEnter(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    const auto next = reinterpret_cast<WNDPROC>(GetPropW(edit, kNextEditProcedure));
+    if (message == WM_KEYDOWN && wParam == VK_RETURN)
+        SetPropW(edit, kEnterPressed, edit);
+    if (message == WM_DESTROY && GetWindowLongPtrW(edit, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(watchForEnter)) {
+        SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(next));
+        RemovePropW(edit, kNextEditProcedure);
+        RemovePropW(edit, kEnterPressed);
+    }
+    return CallWindowProcW(next, edit, message, wParam, lParam);
+}
+
+void watchForEnterIn(HWND edit) noexcept
+{
+    if (!edit || GetPropW(edit, kNextEditProcedure))
+        return;
+    const LONG_PTR next = GetWindowLongPtrW(edit, GWLP_WNDPROC);
+    if (SetPropW(edit, kNextEditProcedure, reinterpret_cast<HANDLE>(next)))
+        SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watchForEnter));
+}
+
 LVITEMA itemAt(int line, UINT mask) noexcept
 {
     LVITEMA item{};
@@ -172,7 +200,9 @@ bool ReportList::editLabel(int line) const noexcept
 
 LabelEditor ReportList::labelEditor() const noexcept
 {
-    return LabelEditor(reinterpret_cast<HWND>(send(LVM_GETEDITCONTROL)));
+    const auto edit = reinterpret_cast<HWND>(send(LVM_GETEDITCONTROL));
+    watchForEnterIn(edit);
+    return LabelEditor(edit);
 }
 
 void LabelEditor::offer(const std::wstring& text) const noexcept
@@ -189,6 +219,11 @@ std::optional<std::wstring> LabelEditor::text() const
     std::wstring text(GetWindowTextLengthW(m_window), L'\0');
     text.resize(GetWindowTextW(m_window, text.data(), static_cast<int>(text.size() + 1)));
     return text;
+}
+
+bool LabelEditor::confirmed() const noexcept
+{
+    return m_window && GetPropW(m_window, kEnterPressed) != nullptr;
 }
 
 void ReportList::setStates(int line, UINT mask, UINT states) const noexcept

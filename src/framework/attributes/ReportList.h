@@ -24,6 +24,8 @@ public:
     void offer(const std::wstring& text) const noexcept;
     /// The whole text as it stands; none once the control is gone.
     std::optional<std::wstring> text() const;
+    /// Whether the user has pressed Enter in it.
+    bool confirmed() const noexcept;
 
 private:
     HWND m_window = nullptr;
@@ -77,7 +79,8 @@ public:
 
     /// Says whether the editing has begun. The edit control is Unicode, so that it holds any text.
     bool editLabel(int line) const noexcept;
-    /// The control of the label that is being edited; an empty one when none is.
+    /// The control of the label that is being edited; an empty one when none is. From now on the control notes
+    /// whether the user confirms the text.
     LabelEditor labelEditor() const noexcept;
 
 private:

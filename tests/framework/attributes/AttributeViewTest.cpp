@@ -861,6 +861,64 @@ TEST_F(LabelEditingWithFocusAbroad, RenamesWithTheWholeTypedTextAndOnlyWhenItCha
     }
 }
 
+TEST_F(LabelEditingWithFocusAbroad, RenamesToTheTextThatTheLabelShowsOnEnterOnly)
+{
+    // Where the code page lacks the letter, the label is the name narrowed, and the list may take that for no change.
+    const std::wstring name = L"\u03A9-Flow";
+    const GUID object = addObject(name, folder);
+    const auto item = showItem<PlainItem>(object);
+    open();
+    show();
+    char label[64] = "";
+    ListView_GetItemText(list, 0, 0, label, sizeof label);
+    const std::wstring shown = widen(label);
+    const int renames = shown == name ? 0 : 1;
+
+    const auto retype = [&](WPARAM key) {
+        select({0});
+        press(VK_F2);
+        const HWND edit = ListView_GetEditControl(list);
+        ASSERT_TRUE(edit);
+        SetWindowTextW(edit, shown.c_str());
+        SendMessageW(edit, WM_KEYDOWN, key, 0);
+        pumpMessages();
+    };
+    retype(VK_ESCAPE);
+    EXPECT_EQ(model()->object(object).name(), name);
+    EXPECT_EQ(item->renames, 0);
+    retype(VK_RETURN);
+    EXPECT_EQ(model()->object(object).name(), shown);
+    EXPECT_EQ(item->renames, renames);
+}
+
+TEST_F(AttributeViewWithFocus, ASecondEditEndsTheFirstAndEachNameGoesToItsOwnObject)
+{
+    const GUID first = addObject(L"A", folder);
+    const auto firstItem = showItem<PlainItem>(first);
+    const GUID second = addObject(L"B", folder);
+    const auto secondItem = showItem<PlainItem>(second);
+    open();
+    show();
+
+    select({0});
+    press(VK_F2);
+    const HWND firstEdit = ListView_GetEditControl(list);
+    ASSERT_TRUE(firstEdit);
+    SetWindowTextW(firstEdit, L"First");
+    select({1});
+    press(VK_F2);
+    const HWND secondEdit = ListView_GetEditControl(list);
+    ASSERT_TRUE(secondEdit);
+    EXPECT_FALSE(IsWindow(firstEdit));
+    SetWindowTextW(secondEdit, L"Second");
+    SendMessageW(secondEdit, WM_KEYDOWN, VK_RETURN, 0);
+    pumpMessages();
+
+    EXPECT_EQ(model()->object(first).name(), L"First");
+    EXPECT_EQ(model()->object(second).name(), L"Second");
+    EXPECT_EQ(firstItem->renames + secondItem->renames, 2);
+}
+
 TEST_F(AttributeViewWithFocus, TheListsOwnMouseAndKeysReachTheMenusAndTheExplorer)
 {
     const auto children = openWithThreeChildren();
