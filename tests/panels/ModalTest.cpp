@@ -235,13 +235,7 @@ TEST_F(Modal, RequestsMadeTogetherAreEachServedOnceInOrder)
                                              }
                                          },
                                          user::pressesOk};
-        // The first box is confirmed and the second cancelled, so that each answer shows whose it is.
-        panelScript(L"MessageBox.gxt").user = {[&](ScriptedPanel& box) {
-            const std::wstring message = box.text(L"Message");
-            opened.push_back("MessageBox.gxt " + textOf(frameOf(box)) + ' ' + narrow(message) + ' ' +
-                             std::to_string(box.get<std::uint32_t>(L"boxType")));
-            message == L"First?" ? box.pressOk() : box.pressCancel();
-        }};
+        panelScript(L"MessageBox.gxt").user = {notesAndAnswersBox(opened)};
         definePanel(L"Inner.gxt").user = {[&](ScriptedPanel& panel) {
             opened.emplace_back("Inner.gxt");
             panel.pressOk();
@@ -249,10 +243,7 @@ TEST_F(Modal, RequestsMadeTogetherAreEachServedOnceInOrder)
 
         EXPECT_EQ(run(), 1);
         EXPECT_THAT(opened, ElementsAreArray(sequence.opened));
-        std::vector<std::string> answers;
-        std::ranges::copy_if(writesTo(L"Test.gxt"), std::back_inserter(answers),
-                             [](const std::string& write) { return write.starts_with("modalDialogRetVal:"); });
-        EXPECT_THAT(answers, ElementsAreArray(sequence.answers));
+        EXPECT_THAT(boxAnswersTo(L"Test.gxt"), ElementsAreArray(sequence.answers));
         EXPECT_THAT(controlsWrittenTo(L"Inner.gxt"), AllOf(Not(Contains("Message")), Not(Contains("parentGXRef"))));
     }
 }

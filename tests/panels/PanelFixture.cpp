@@ -88,3 +88,21 @@ std::string PanelFixture::dispatcherWrite(const std::wstring& program)
     EXPECT_NE(dispatcher, nullptr);
     return "Dispatcher: u32 " + std::to_string(reinterpret_cast<std::uintptr_t>(dispatcher));
 }
+
+standin::PanelAction PanelFixture::notesAndAnswersBox(std::vector<std::string>& opened)
+{
+    return [&opened](standin::ScriptedPanel& box) {
+        const std::wstring message = box.text(L"Message");
+        opened.push_back("MessageBox.gxt " + textOf(frameOf(box)) + ' ' + narrow(message) + ' ' +
+                         std::to_string(box.get<std::uint32_t>(L"boxType")));
+        message == L"First?" ? box.pressOk() : box.pressCancel();
+    };
+}
+
+std::vector<std::string> PanelFixture::boxAnswersTo(const std::wstring& program)
+{
+    std::vector<std::string> answers;
+    std::ranges::copy_if(standin::writesTo(program), std::back_inserter(answers),
+                         [](const std::string& write) { return write.starts_with("modalDialogRetVal:"); });
+    return answers;
+}

@@ -43,6 +43,12 @@ protected:
     /// The line that writesTo() has for the dispatcher of the panel.
     static std::string dispatcherWrite(const std::wstring& program);
 
+    /// The user of a message-box panel: notes "MessageBox.gxt title message box-type", then confirms a box that says
+    /// "First?" and cancels any other, so that each answer shows whose it is.
+    static standin::PanelAction notesAndAnswersBox(std::vector<std::string>& opened);
+    /// The answers that message boxes have written into the panel, in order.
+    static std::vector<std::string> boxAnswersTo(const std::wstring& program);
+
     const HWND mainWindow = host.mainWindow();
     const std::string installed = narrow(standin::installationFolder());
     const std::string ownFolder = "C:\\panel-test-" + std::to_string(GetCurrentProcessId()) + '\\';

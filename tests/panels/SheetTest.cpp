@@ -308,6 +308,29 @@ TEST_F(Sheet, PageOpensNestedWindowsOverTheSheet)
     EXPECT_THAT(helpRequests(), IsEmpty());
 }
 
+TEST_F(Sheet, PageServesEachRequestOnceInOrderWithItsOwnTexts)
+{
+    std::vector<std::string> opened;
+    wide.user = {[](ScriptedPanel& page) {
+                     // All three are asked for before the first is served.
+                     page.dispatcher()->LaunchModalMessageBox("MessageBox.gxt", "Question", "First?", 3);
+                     page.dispatcher()->LaunchSubGX("Inner.gxt", 0, false);
+                     page.dispatcher()->LaunchModalMessageBox("MessageBox.gxt", "Warning", "Second?", 5);
+                 },
+                 pressesSheetButton(IDOK)};
+    panelScript(L"MessageBox.gxt").user = {notesAndAnswersBox(opened)};
+    definePanel(L"Inner.gxt").user = {[&](ScriptedPanel& panel) {
+        opened.emplace_back("Inner.gxt");
+        panel.pressOk();
+    }};
+
+    EXPECT_EQ(run(), IDOK);
+    EXPECT_THAT(opened,
+                ElementsAre("MessageBox.gxt Question First? 3", "Inner.gxt", "MessageBox.gxt Warning Second? 5"));
+    EXPECT_THAT(boxAnswersTo(L"Wide.gxt"),
+                ElementsAre("modalDialogRetVal: bool true", "modalDialogRetVal: bool false"));
+}
+
 TEST_F(Sheet, OpensWithEmptyPagesWhereThereIsNoBrokerOrNoPanel)
 {
     failCall("VlOvkGetPVBroker", {.times = 1});

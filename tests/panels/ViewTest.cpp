@@ -255,6 +255,27 @@ TEST_F(PanelView, ServesMessageBoxesAndHelpButNoSubPanels)
     EXPECT_TRUE(panel.get<bool>(L"modalDialogRetVal"));
 }
 
+TEST_F(PanelView, ServesEachMessageBoxOnceInOrderAndNoneOnceTheViewIsClosed)
+{
+    std::vector<std::string> opened;
+    panelScript(L"MessageBox.gxt").user = {notesAndAnswersBox(opened)};
+    const auto asksTwice = [](ScriptedPanel& panel) {
+        panel.dispatcher()->LaunchModalMessageBox("MessageBox.gxt", "Question", "First?", 3);
+        panel.dispatcher()->LaunchModalMessageBox("MessageBox.gxt", "Warning", "Second?", 5);
+    };
+    asksTwice(create());
+    pumpMessages();
+    EXPECT_THAT(opened, ElementsAre("MessageBox.gxt Question First? 3", "MessageBox.gxt Warning Second? 5"));
+    EXPECT_THAT(boxAnswersTo(L"Test.gxt"),
+                ElementsAre("modalDialogRetVal: bool true", "modalDialogRetVal: bool false"));
+
+    opened.clear();
+    asksTwice(create());
+    view->DestroyWindow();
+    pumpMessages();
+    EXPECT_THAT(opened, IsEmpty());
+}
+
 TEST_F(PanelView, MessageBoxThatDoesNotLoadIsReported)
 {
     create().dispatcher()->LaunchModalMessageBox("absent.pvb::Box.gxt", "", "", 1);
