@@ -21,6 +21,7 @@ const LaunchMessages kLaunchMessages{
     .subPanel = RegisterWindowMessageA("CGXPropPage::OnLaunchSubGX"),
     .sheet = RegisterWindowMessageA("CGXPropPage::OnLaunchSubGXInPropSheet"),
     .messageBox = RegisterWindowMessageA("CGXPropPage::OnLaunchModalMessageBox"),
+    .paramInWParam = true,
 };
 
 constexpr DWORD kStartDelayMs = 150;

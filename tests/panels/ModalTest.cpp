@@ -248,6 +248,22 @@ TEST_F(Modal, RequestsMadeTogetherAreEachServedOnceInOrder)
     }
 }
 
+TEST_F(Modal, ALaunchMessageCarriesThePanelsParameterInItsLParam)
+{
+    const PostedMessages posted({"CModalGX2::OnLaunchSubGX", "CModalGX2::OnLaunchModalMessageBox"});
+    definePanel(L"Test.gxt").user = {[](ScriptedPanel& panel) {
+                                         panel.dispatcher()->LaunchSubGX("Inner.gxt", 7, false);
+                                         panel.dispatcher()->LaunchModalMessageBox("MessageBox.gxt", "Q", "First?", 3);
+                                     },
+                                     user::pressesOk};
+    std::vector<std::string> opened;
+    panelScript(L"MessageBox.gxt").user = {notesAndAnswersBox(opened)};
+    definePanel(L"Inner.gxt").user = {user::pressesOk};
+
+    EXPECT_EQ(run(), 1);
+    EXPECT_THAT(posted.seen, ElementsAre("CModalGX2::OnLaunchSubGX 0 7", "CModalGX2::OnLaunchModalMessageBox 0 0"));
+}
+
 TEST_F(Modal, NullTextsInACallbackAreEmpty)
 {
     script.user = {

@@ -89,6 +89,36 @@ std::string PanelFixture::dispatcherWrite(const std::wstring& program)
     return "Dispatcher: u32 " + std::to_string(reinterpret_cast<std::uintptr_t>(dispatcher));
 }
 
+namespace {
+PostedMessages* g_posted = nullptr;
+}
+
+PostedMessages::PostedMessages(std::vector<std::string> names) : m_names(std::move(names))
+{
+    g_posted = this;
+    m_hook = SetWindowsHookExW(WH_GETMESSAGE, &note, nullptr, GetCurrentThreadId());
+    EXPECT_NE(m_hook, nullptr);
+}
+
+PostedMessages::~PostedMessages()
+{
+    UnhookWindowsHookEx(m_hook);
+    g_posted = nullptr;
+}
+
+LRESULT CALLBACK PostedMessages::note(int code, WPARAM removal, LPARAM message) noexcept
+{
+    const MSG& posted = *reinterpret_cast<const MSG*>(message);
+    if (code == HC_ACTION && removal == PM_REMOVE && g_posted) {
+        for (const std::string& name : g_posted->m_names) {
+            if (posted.message == RegisterWindowMessageA(name.c_str()))
+                g_posted->seen.push_back(name + ' ' + std::to_string(posted.wParam) + ' ' +
+                                         std::to_string(posted.lParam));
+        }
+    }
+    return CallNextHookEx(nullptr, code, removal, message);
+}
+
 standin::PanelAction PanelFixture::notesAndAnswersBox(std::vector<std::string>& opened)
 {
     return [&opened](standin::ScriptedPanel& box) {

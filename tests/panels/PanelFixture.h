@@ -13,6 +13,24 @@ struct HelpRequest {
     bool operator==(const HelpRequest&) const = default;
 };
 
+/// The registered messages with the given names that reach this thread's windows, as "name wParam lParam", while it
+/// lives.
+class PostedMessages {
+public:
+    explicit PostedMessages(std::vector<std::string> names);
+    ~PostedMessages();
+    PostedMessages(const PostedMessages&) = delete;
+    PostedMessages& operator=(const PostedMessages&) = delete;
+
+    std::vector<std::string> seen;
+
+private:
+    static LRESULT CALLBACK note(int code, WPARAM removal, LPARAM message) noexcept;
+
+    std::vector<std::string> m_names;
+    HHOOK m_hook = nullptr;
+};
+
 /// A provider in English, one device, and a check that no window stays behind and no owner stays disabled.
 class PanelFixture : public FrameworkTest {
 protected:

@@ -331,6 +331,22 @@ TEST_F(Sheet, PageServesEachRequestOnceInOrderWithItsOwnTexts)
                 ElementsAre("modalDialogRetVal: bool true", "modalDialogRetVal: bool false"));
 }
 
+TEST_F(Sheet, ALaunchMessageOfAPageCarriesThePanelsParameterInItsWParam)
+{
+    const PostedMessages posted({"CGXPropPage::OnLaunchSubGX", "CGXPropPage::OnLaunchModalMessageBox"});
+    wide.user = {[](ScriptedPanel& page) {
+                     page.dispatcher()->LaunchSubGX("Inner.gxt", 7, false);
+                     page.dispatcher()->LaunchModalMessageBox("MessageBox.gxt", "Q", "First?", 3);
+                 },
+                 pressesSheetButton(IDOK)};
+    std::vector<std::string> opened;
+    panelScript(L"MessageBox.gxt").user = {notesAndAnswersBox(opened)};
+    definePanel(L"Inner.gxt").user = {user::pressesOk};
+
+    EXPECT_EQ(run(), IDOK);
+    EXPECT_THAT(posted.seen, ElementsAre("CGXPropPage::OnLaunchSubGX 7 0", "CGXPropPage::OnLaunchModalMessageBox 0 0"));
+}
+
 TEST_F(Sheet, OpensWithEmptyPagesWhereThereIsNoBrokerOrNoPanel)
 {
     failCall("VlOvkGetPVBroker", {.times = 1});

@@ -10,7 +10,8 @@ void PanelDispatcher::LaunchSubGX(const char* spec, std::int32_t param, bool inS
 {
     guarded([&] {
         LaunchRequest request{.message = inSheet ? m_messages.sheet : m_messages.subPanel,
-                              .spec = std::string(orEmpty(spec))};
+                              .spec = std::string(orEmpty(spec)),
+                              .param = param};
         // The panel may overwrite the text as soon as the callback returns.
         if (inSheet && param != 0)
             request.dispatchData = reinterpret_cast<const char*>(param);
@@ -37,7 +38,11 @@ void PanelDispatcher::queue(LaunchRequest request)
         return;
     m_requests.push_back(std::move(request));
     // A request whose message never comes would be served in place of a later one.
-    if (!PostMessageA(window, m_requests.back().message, 0, 0))
+    const LaunchRequest& queued = m_requests.back();
+    const auto param = static_cast<LPARAM>(queued.param);
+    const bool posted = m_messages.paramInWParam ? PostMessageA(window, queued.message, param, 0)
+                                                 : PostMessageA(window, queued.message, 0, param);
+    if (!posted)
         m_requests.pop_back();
 }
 

@@ -16,6 +16,7 @@ struct LaunchRequest {
     std::string title{};
     std::string text{}; ///< of a message box
     std::uint32_t boxType = 0;
+    std::int32_t param = 0; ///< the panel's, which the message carries as well
 };
 
 /// The registered messages by which a window is told of a request. With 0 that kind of request is ignored.
@@ -23,6 +24,7 @@ struct LaunchMessages {
     UINT subPanel = 0;
     UINT sheet = 0;
     UINT messageBox = 0;
+    bool paramInWParam = false; ///< else the message carries the panel's parameter in its lParam
 };
 
 /// The part of a panel's callback that all hosting windows share. A nested panel cannot run inside the callback, so
