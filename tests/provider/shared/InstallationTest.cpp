@@ -73,6 +73,20 @@ TEST_F(InstalledFiles, FoldersAreSelectedExactlyAndEndInOneBackslash)
     EXPECT_EQ(getHWConfigParentDirectory() + '\\', root);
 }
 
+TEST_F(InstalledFiles, ASelectorOtherThanTheTwoNamesReadsTheHardwareConfigurationFolder)
+{
+    const std::pair<std::string, const char*> cases[] = {
+        {"shared", "shared\\"},       {"daq", "driver\\"},         {"", "config\\"},
+        {"Shared", "config\\"},       {"SHARED", "config\\"},      {"DAQ", "config\\"},
+        {"Daq", "config\\"},          {"share", "config\\"},       {"shareds", "config\\"},
+        {"shared ", "config\\"},      {" shared", "config\\"},     {"da", "config\\"},
+        {"daqs", "config\\"},         {"daq ", "config\\"},        {std::string("daq\0", 4), "config\\"},
+        {"HWConfigPath", "config\\"}, {"VLSHAREDDIR", "config\\"}, {"Path", "config\\"},
+    };
+    for (const auto& [selector, folder] : cases)
+        EXPECT_EQ(getInstallDirectory(selector), root + folder) << '"' << selector << '"';
+}
+
 TEST_F(InstalledFiles, AFolderThatIsMissingOrTooLongIsEmpty)
 {
     registry.setText(kDriverKey, L"Path", std::wstring(4095, L'x'));
