@@ -435,8 +435,10 @@ TEST_F(StoredObjects, ShowWhyTheirSessionsCouldNotBeOpened)
     for (const GUID& id : {addTask(L"Task"), addSensor(L"Sensor", L"AI:Voltage")}) {
         const auto item = host.item(id);
         EXPECT_THAT(toolbarOf(item.get()), IsEmpty());
-        EXPECT_THAT(viewsOf(item.get(), 1), IsEmpty());
-        EXPECT_THAT(viewsOf(item.get(), 3), IsEmpty());
+        // Only a plain or a routed request gets the error view, and nothing else.
+        for (const DWORD flags : {1, 3, 4, 6})
+            EXPECT_THAT(viewsOf(item.get(), flags), IsEmpty()) << flags;
+        EXPECT_EQ(viewsOf(item.get(), 0).size(), 1U);
 
         const auto views = viewsOf(item.get(), 2);
         ASSERT_EQ(views.size(), 1U);
