@@ -232,6 +232,8 @@ using LanguageChoiceIsolated = InstalledFiles;
 TEST_F(LanguageChoiceIsolated, IsMadeOnce)
 {
     EXPECT_EQ(getLanguageName() + getLanguageCode(), L"");
+    EXPECT_EQ(getStringPackName(), "");
+    EXPECT_EQ(currentLanguage().index, 0);
     chooseLanguage(0x0409);
     chooseLanguage(0x0407);
     EXPECT_EQ(getLanguageName(), L"english");
@@ -355,6 +357,10 @@ TEST_F(LanguageChoiceIsolated, IsRepeatedWhileItsModuleIsMissing)
     EXPECT_EQ(status.code(), 0);
     EXPECT_EQ(getLanguageName(), L"german");
     EXPECT_EQ(LoadProviderString(75), L"Error");
+    // Only the resources stay English.
+    EXPECT_EQ(currentLanguage().index, 2);
+    EXPECT_EQ(getStringPackName(), "nVLLESR100::tPVGermanStringPack");
+    EXPECT_EQ(getProviderHelpFile(status), root + R"(Help\OVKTelvoProviderDeu.chm)");
 
     std::filesystem::create_directories(root + "UI Providers");
     ASSERT_TRUE(CopyFileW((installationFolder() + LR"(Orvikan\UI Providers\vltkfuideuu.dll)").c_str(),
