@@ -4,6 +4,9 @@
 
 #include "standins/host/ReportWriter.h"
 
+#include <cstdlib>
+#include <map>
+
 using namespace standin;
 using testing::Contains;
 using testing::ElementsAre;
@@ -432,8 +435,10 @@ TEST_F(StoredObjects, ShowWhyTheirSessionsCouldNotBeOpened)
     for (const GUID& id : {addTask(L"Task"), addSensor(L"Sensor", L"AI:Voltage")}) {
         const auto item = host.item(id);
         EXPECT_THAT(toolbarOf(item.get()), IsEmpty());
-        EXPECT_THAT(viewsOf(item.get(), 1), IsEmpty());
-        EXPECT_THAT(viewsOf(item.get(), 3), IsEmpty());
+        // Only a plain or a routed request gets the error view, and nothing else.
+        for (const DWORD flags : {1, 3, 4, 6})
+            EXPECT_THAT(viewsOf(item.get(), flags), IsEmpty()) << flags;
+        EXPECT_EQ(viewsOf(item.get(), 0).size(), 1U);
 
         const auto views = viewsOf(item.get(), 2);
         ASSERT_EQ(views.size(), 1U);
@@ -515,6 +520,59 @@ TEST_F(Sensors, AreShownByNameAndMeasurementType)
     EXPECT_EQ(item->GetName(nullptr), E_POINTER);
     failCall("IovsObject::GetString", {.times = 1});
     EXPECT_EQ(nameOf(item.get()), L":  TEDS Capable Sensor");
+}
+
+using SensorsAbroad = Sensors;
+
+TEST_F(SensorsAbroad, ShowTheirMeasurementTypeInTheUsersLanguage)
+{
+    // English texts, and the string of each in the language modules.
+    const std::pair<const wchar_t*, UINT> types[] = {
+        {L"AI:Acceleration", 140},
+        {L"AI:Acceleration or Force", 254},
+        {L"AI:Microphone", 141},
+        {L"AI:Voltage", 142},
+        {L"AI:Current", 143},
+        {L"AI:Resistance", 144},
+        {L"AI:Custom Voltage with Excitation", 147},
+        {L"AI:Bridge", 269},
+        {L"AI:LVDT or RVDT", 174},
+        {L"AI:Strain Gage", 175},
+        {L"AI:Temperature:Thermocouple", 180},
+        {L"AI:Temperature:RTD", 181},
+        {L"AI:Temperature:Thermistor Iex or Vex", 182},
+    };
+    const std::map<std::string, const wchar_t*> modules{{"de", L"vltkfuideuu.dll"},
+                                                        {"fr", L"vltkfuifrau.dll"},
+                                                        {"ja", L"vltkfuijpnu.dll"},
+                                                        {"ko", L"vltkfuikoru.dll"},
+                                                        {"zh", L"vltkfuichsu.dll"}};
+    const auto module = modules.find(std::string(orEmpty(std::getenv("LC_ALL"))).substr(0, 2));
+    UniqueModule language;
+    if (module != modules.end()) {
+        language.reset(LoadLibraryW((installationFolder() + LR"(Orvikan\UI Providers\)" + module->second).c_str()));
+        ASSERT_TRUE(language.get());
+    }
+    // The text as the user reads it, which passes through the process's code page on its way.
+    const auto shown = [&](const wchar_t* english, UINT id) {
+        if (!language.get())
+            return std::wstring(english);
+        const wchar_t* text = nullptr;
+        const int length = LoadStringW(language.get(), id, reinterpret_cast<wchar_t*>(&text), 0);
+        EXPECT_GT(length, 0) << id;
+        return widen(narrow(std::wstring(text, std::max(length, 0))));
+    };
+    if (language.get()) {
+        EXPECT_NE(shown(L"TEDS Capable Sensor", 183), L"TEDS Capable Sensor") << "the language has texts of its own";
+    }
+
+    const auto nameOfSensor = [&](const std::wstring& type) {
+        return nameOf(host.item(addSensor(L"Accel01", type)).get());
+    };
+    for (const auto& [type, id] : types)
+        EXPECT_EQ(nameOfSensor(type), L"Accel01:  " + shown(type, id)) << type;
+    for (const wchar_t* unknown : {L"ai:voltage", L"AI:Voltage ", L""})
+        EXPECT_EQ(nameOfSensor(unknown), L"Accel01:  " + shown(L"TEDS Capable Sensor", 183)) << unknown;
 }
 
 TEST_F(Sensors, ANameIsNeverCutInsideADoubleByteCharacter)

@@ -75,7 +75,19 @@ protected:
         m_count = 99;
         EXPECT_EQ(m_wizard->GetEntriesForItem2(kFirst, &target, &m_count, m_records.put()), expected);
         EXPECT_EQ(static_cast<bool>(m_records), expected == S_OK && m_count > 0);
+        return recordNames();
+    }
 
+    /// The same, asked for by the category itself.
+    std::vector<std::wstring> entriesOf(const GUID& category)
+    {
+        m_count = 99;
+        EXPECT_EQ(m_wizard->GetEntries(category, &m_count, m_records.put()), S_OK);
+        return recordNames();
+    }
+
+    std::vector<std::wstring> recordNames() const
+    {
         std::vector<std::wstring> names;
         for (ULONG i = 0; m_records && i < m_count; ++i)
             names.push_back(CvlBStr(m_records.get()[i].name, true).str());
@@ -93,20 +105,31 @@ TEST_F(CreateNewWizard, AsksTheHookOfTheTargetsCategoryAndThenTheGeneralOne)
     EXPECT_EQ(m_wizard->lastCategory, kSecond);
 
     m_wizard->forEveryCategory = {{.text = L"Any"}};
-    const std::pair<GUID, const wchar_t*> cases[] = {
-        {"{445BED7A-A46D-419A-83AF-EB9A5F6E63ED}"_guid, L"Device"},
-        {"{F5D1D4DE-69B2-498F-AC42-617EAAFD68DB}"_guid, L"Data"},
-        {"{6CA2D9F4-E19A-4CEC-B383-35493E8FFDA2}"_guid, L"Scale"},
-        {"{E4300422-34F9-44D6-80DE-DA2BA3251A54}"_guid, L"Instrument"},
-        {"{09CA0DD2-DDB8-11D3-80B3-0050DA649D5A}"_guid, L"History"},
-        {"{2BFB3A10-B5A3-11D4-8122-0090276F59E1}"_guid, L"System"},
-        {"{4BAEA889-C43D-43F9-82DC-822C39B28006}"_guid, L"Task"},
+    const struct {
+        GUID folder;
+        GUID category;
+        const wchar_t* hook;
+    } cases[] = {
+        {"{445BED7A-A46D-419A-83AF-EB9A5F6E63ED}"_guid, "{76EBE674-97A2-4B83-98CB-387D1B9E7C56}"_guid, L"Device"},
+        {"{F5D1D4DE-69B2-498F-AC42-617EAAFD68DB}"_guid, "{2914C7E3-7E51-4857-8CC0-A6064B406F76}"_guid, L"Data"},
+        {"{6CA2D9F4-E19A-4CEC-B383-35493E8FFDA2}"_guid, "{2CFE91F2-EF48-4DF5-AE8F-E02980C1CFE3}"_guid, L"Scale"},
+        {"{E4300422-34F9-44D6-80DE-DA2BA3251A54}"_guid, "{B5DBFF19-0C7F-43D3-BF59-E999FA12A94C}"_guid, L"Instrument"},
+        {"{09CA0DD2-DDB8-11D3-80B3-0050DA649D5A}"_guid, "{DB0B6DC6-4B48-4DA2-9E8A-845585DE4BBE}"_guid, L"History"},
+        {"{2BFB3A10-B5A3-11D4-8122-0090276F59E1}"_guid, "{8524F712-EF06-44CC-84CD-D7176E5EC872}"_guid, L"System"},
+        {"{4BAEA889-C43D-43F9-82DC-822C39B28006}"_guid, "{0BECF518-F440-4C18-9306-307C9DC28DD5}"_guid, L"Task"},
+        {"{BD22EB07-D448-428B-B664-9D4C0D016D22}"_guid, "{173E5372-CE57-4352-95AE-E257A3602D0D}"_guid, nullptr},
     };
-    for (const auto& [folder, name] : cases)
-        EXPECT_THAT(entriesUnder(folder), ElementsAre(name, L"Any"));
-
-    EXPECT_THAT(entriesUnder("{BD22EB07-D448-428B-B664-9D4C0D016D22}"_guid), ElementsAre(L"Any"));
-    EXPECT_EQ(m_wizard->lastCategory, "{173E5372-CE57-4352-95AE-E257A3602D0D}"_guid);
+    for (const auto& [folder, category, hook] : cases) {
+        SCOPED_TRACE(GUIDToString(category));
+        const std::vector<std::wstring> expected =
+            hook ? std::vector<std::wstring>{hook, L"Any"} : std::vector<std::wstring>{L"Any"};
+        EXPECT_EQ(entriesUnder(folder), expected);
+        EXPECT_EQ(m_wizard->lastCategory, category);
+        // The explorer may also ask by the category's own id.
+        EXPECT_EQ(entriesOf(category), expected);
+        EXPECT_EQ(m_wizard->lastCategory, category);
+    }
+    EXPECT_THAT(entriesOf(GUID{}), ElementsAre(L"Any"));
     EXPECT_EQ(m_wizard->GetEntries(kFirst, nullptr, m_records.put()), E_POINTER);
 }
 

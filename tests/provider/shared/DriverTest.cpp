@@ -5,6 +5,9 @@
 #include "standins/host/ReportWriter.h"
 #include "tests/fixture/StandInTest.h"
 
+#include <array>
+#include <bit>
+
 using namespace standin;
 using namespace testing;
 
@@ -200,12 +203,48 @@ TEST_F(SupportReport, LinksTheValueOfEveryAttributeThatNamesAnotherObject)
     }
 }
 
+/// Where an operation stands in its interface's table, counting IUnknown's from 0, and how many words it takes.
+template <class Interface, class... Arguments>
+std::pair<std::size_t, std::size_t> placeOf(HRESULT (STDMETHODCALLTYPE Interface::*operation)(Arguments...) noexcept)
+{
+    // A pointer to a virtual member begins with its offset in the table, plus 1.
+    return {std::bit_cast<std::array<std::size_t, 2>>(operation)[0] / sizeof(void*),
+            (sizeof(Arguments) + ... + 0) / sizeof(DWORD)}; // NOLINT(bugprone-sizeof-expression)
+}
+
+TEST(SupportReportWriter, IsCalledWhereTheExplorerHasItsOperations)
+{
+    // The explorer's writer is not built from our declarations, so only these places reach it.
+    const struct {
+        const char* operation;
+        std::pair<std::size_t, std::size_t> declared;
+        std::pair<std::size_t, std::size_t> expected;
+    } cases[] = {
+        {"WriteAnchor", placeOf(&IovReportWriter::WriteAnchor), {6, 1}},
+        {"WriteHeading", placeOf(&IovReportWriter::WriteHeading), {8, 2}},
+        {"CreateTable", placeOf(&IovReportWriter::CreateTable), {13, 3}},
+        {"AddRow", placeOf(&IovReportTable::AddRow), {3, 2}},
+        {"AddCell", placeOf(&IovReportRow::AddCell), {3, 4}},
+        {"AddCellObject", placeOf(&IovReportRow::AddCellObject), {4, 4}},
+        {"WriteLink", placeOf(&IovReportCell::WriteLink), {7, 3}},
+    };
+    for (const auto& [operation, declared, expected] : cases)
+        EXPECT_EQ(declared, expected) << operation;
+}
+
 TEST_F(SupportReport, HeadsAnObjectByItsStorageClass)
 {
     const GUID bare = addScale(L"Bare");
-    const std::pair<tStorageClass, std::wstring> cases[] = {
-        {14795, L"VL-Telvo Global Channel"}, {14797, L"VL-Telvo Scale"}, {15868, L"RelayonCard"}, {14804, L""}};
+    const std::pair<tStorageClass, std::wstring> cases[] = {{14795, L"VL-Telvo Global Channel"},
+                                                            {14796, L"VL-Telvo Task"},
+                                                            {14797, L"VL-Telvo Scale"},
+                                                            {15868, L"RelayonCard"},
+                                                            {14794, L""},
+                                                            {14804, L""},
+                                                            {15867, L""},
+                                                            {15869, L""}};
     for (const auto& [storageClass, heading] : cases) {
+        SCOPED_TRACE(storageClass);
         const std::wstring html = reportOf(bare, storageClass);
         EXPECT_THAT(html, HasSubstr(L"<h3>" + heading + L"</h3>"));
         EXPECT_THAT(html, EndsWith(L"width=\"62%\">Value</th></tr>\n</table>\n"));

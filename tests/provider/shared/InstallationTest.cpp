@@ -73,6 +73,20 @@ TEST_F(InstalledFiles, FoldersAreSelectedExactlyAndEndInOneBackslash)
     EXPECT_EQ(getHWConfigParentDirectory() + '\\', root);
 }
 
+TEST_F(InstalledFiles, ASelectorOtherThanTheTwoNamesReadsTheHardwareConfigurationFolder)
+{
+    const std::pair<std::string, const char*> cases[] = {
+        {"shared", "shared\\"},       {"daq", "driver\\"},         {"", "config\\"},
+        {"Shared", "config\\"},       {"SHARED", "config\\"},      {"DAQ", "config\\"},
+        {"Daq", "config\\"},          {"share", "config\\"},       {"shareds", "config\\"},
+        {"shared ", "config\\"},      {" shared", "config\\"},     {"da", "config\\"},
+        {"daqs", "config\\"},         {"daq ", "config\\"},        {std::string("daq\0", 4), "config\\"},
+        {"HWConfigPath", "config\\"}, {"VLSHAREDDIR", "config\\"}, {"Path", "config\\"},
+    };
+    for (const auto& [selector, folder] : cases)
+        EXPECT_EQ(getInstallDirectory(selector), root + folder) << '"' << selector << '"';
+}
+
 TEST_F(InstalledFiles, AFolderThatIsMissingOrTooLongIsEmpty)
 {
     registry.setText(kDriverKey, L"Path", std::wstring(4095, L'x'));
@@ -218,6 +232,8 @@ using LanguageChoiceIsolated = InstalledFiles;
 TEST_F(LanguageChoiceIsolated, IsMadeOnce)
 {
     EXPECT_EQ(getLanguageName() + getLanguageCode(), L"");
+    EXPECT_EQ(getStringPackName(), "");
+    EXPECT_EQ(currentLanguage().index, 0);
     chooseLanguage(0x0409);
     chooseLanguage(0x0407);
     EXPECT_EQ(getLanguageName(), L"english");
@@ -341,6 +357,10 @@ TEST_F(LanguageChoiceIsolated, IsRepeatedWhileItsModuleIsMissing)
     EXPECT_EQ(status.code(), 0);
     EXPECT_EQ(getLanguageName(), L"german");
     EXPECT_EQ(LoadProviderString(75), L"Error");
+    // Only the resources stay English.
+    EXPECT_EQ(currentLanguage().index, 2);
+    EXPECT_EQ(getStringPackName(), "nVLLESR100::tPVGermanStringPack");
+    EXPECT_EQ(getProviderHelpFile(status), root + R"(Help\OVKTelvoProviderDeu.chm)");
 
     std::filesystem::create_directories(root + "UI Providers");
     ASSERT_TRUE(CopyFileW((installationFolder() + LR"(Orvikan\UI Providers\vltkfuideuu.dll)").c_str(),
