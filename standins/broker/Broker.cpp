@@ -20,22 +20,25 @@ enum class OnFault {
     Proceed
 };
 
-void noteOptions(Options options)
+/// `control` is that of a control operation, and null for any other.
+void noteOptions(const char* operation, const wchar_t* control, Options options)
 {
     if (!options) {
         complain("the broker was called without options");
         return;
     }
     const auto locked = environment();
-    if (const auto block = std::to_array(options->words); !std::ranges::count(locked->optionsBlocks, block))
+    const auto block = std::to_array(options->words);
+    if (!std::ranges::count(locked->optionsBlocks, block))
         locked->optionsBlocks.push_back(block);
+    locked->calls.push_back({operation, control ? control : L"", block});
 }
 
 HRESULT answer(const char* operation, Options options, Error error, const std::function<void()>& body,
-               OnFault onFault = OnFault::Skip) noexcept
+               OnFault onFault = OnFault::Skip, const wchar_t* control = nullptr) noexcept
 {
     return guarded([&]() -> HRESULT {
-        noteOptions(options);
+        noteOptions(operation, control, options);
         HRESULT outcome = enter(std::string("IvlPVBroker::") + operation);
         try {
             if (outcome == S_OK || onFault == OnFault::Proceed)
@@ -105,7 +108,7 @@ HRESULT writeControl(const char* operation, GXRef ref, const wchar_t* name, cons
     return answer(
         operation, options, error,
         [&] { panelOf(ref).write(name, value, options ? std::to_array(options->words) : OptionsBlock{}); },
-        isStopControl(name) ? OnFault::Proceed : OnFault::Skip);
+        isStopControl(name) ? OnFault::Proceed : OnFault::Skip, name);
 }
 
 class AppWindow final : public CWnd {
@@ -182,26 +185,32 @@ public:
     STDMETHODIMP GetBoolControl(GXRef ref, const wchar_t* name, bool* value, Options options,
                                 Error error) noexcept override
     {
-        return answer("GetBoolControl", options, error, [&] { *value = readControl<bool>(ref, name); });
+        return answer(
+            "GetBoolControl", options, error, [&] { *value = readControl<bool>(ref, name); }, OnFault::Skip, name);
     }
 
     STDMETHODIMP GetStringControl(GXRef ref, const wchar_t* name, BSTR* value, Options options,
                                   Error error) noexcept override
     {
-        return answer("GetStringControl", options, error,
-                      [&] { throwIfFailed(handOut(readControl<std::wstring>(ref, name), value)); });
+        return answer(
+            "GetStringControl", options, error,
+            [&] { throwIfFailed(handOut(readControl<std::wstring>(ref, name), value)); }, OnFault::Skip, name);
     }
 
     STDMETHODIMP GetI32Control(GXRef ref, const wchar_t* name, std::int32_t* value, Options options,
                                Error error) noexcept override
     {
-        return answer("GetI32Control", options, error, [&] { *value = readControl<std::int32_t>(ref, name); });
+        return answer(
+            "GetI32Control", options, error, [&] { *value = readControl<std::int32_t>(ref, name); }, OnFault::Skip,
+            name);
     }
 
     STDMETHODIMP GetU32Control(GXRef ref, const wchar_t* name, std::uint32_t* value, Options options,
                                Error error) noexcept override
     {
-        return answer("GetU32Control", options, error, [&] { *value = readControl<std::uint32_t>(ref, name); });
+        return answer(
+            "GetU32Control", options, error, [&] { *value = readControl<std::uint32_t>(ref, name); }, OnFault::Skip,
+            name);
     }
 
     STDMETHODIMP SetBoolControl(GXRef ref, const wchar_t* name, BOOL value, Options options,

@@ -41,6 +41,12 @@ PanelAction callsBack(std::function<void(nVLGXOBS100::iGXObserverDispatcher&)> c
     };
 }
 
+std::string describeOptions(const OptionsBlock& options)
+{
+    const auto [first, second, third, fourth] = options;
+    return formatText("%u %u %u %u", first, second, third, fourth);
+}
+
 } // namespace
 
 LockedEnvironment::LockedEnvironment() : m_lock(g_lock), m_environment(theEnvironment()) {}
@@ -140,9 +146,18 @@ std::vector<std::string> controlsWrittenTo(const std::wstring& program)
 std::vector<std::string> optionsOfWritesTo(const std::wstring& program)
 {
     return describeWrites(program, [](const ControlWrite& write) {
-        const auto [first, second, third, fourth] = write.options;
-        return write.control + L": " + widen(formatText("%u %u %u %u", first, second, third, fourth));
+        return write.control + L": " + widen(describeOptions(write.options));
     });
+}
+
+std::vector<std::string> optionsOfCalls()
+{
+    std::vector<std::string> lines;
+    for (const BrokerCall& call : environment()->calls) {
+        const std::string control = call.control.empty() ? "" : " " + narrow(call.control, CP_UTF8);
+        lines.push_back(call.operation + control + ": " + describeOptions(call.options));
+    }
+    return lines;
 }
 
 std::vector<OptionsBlock> optionsBlocks()

@@ -31,6 +31,7 @@ struct Environment {
     std::vector<std::shared_ptr<Panel>> panels; ///< a panel's reference is its index plus 1
     std::vector<ControlWrite> writes;
     std::vector<OptionsBlock> optionsBlocks;
+    std::vector<BrokerCall> calls; ///< those that take options
     std::vector<int> versions;
     int appActivations = 0;
     PVBrokerPretranslator pretranslator = nullptr;

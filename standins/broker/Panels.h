@@ -183,6 +183,15 @@ PANELS_API std::vector<std::string> controlsWrittenTo(const std::wstring& progra
 /// The names with the options block that came with each write: "language: 3 16 0 0".
 PANELS_API std::vector<std::string> optionsOfWritesTo(const std::wstring& program);
 
+struct BrokerCall {
+    std::string operation;
+    std::wstring control; ///< empty for an operation on no control
+    OptionsBlock options;
+};
+
+/// The options of each call that takes them, as "GetBoolControl showProgressBar: 3 16 0 0", in order.
+PANELS_API std::vector<std::string> optionsOfCalls();
+
 /// The different options blocks that were passed, in the order of their first use.
 PANELS_API std::vector<OptionsBlock> optionsBlocks();
 /// The environment version of every request for a broker.

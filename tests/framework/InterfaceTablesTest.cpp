@@ -289,43 +289,60 @@ TEST_F(InterfaceTables, OfAWizard)
                                   {&I::Method15, 2, E_FAIL}});
 }
 
+/// Where an operation stands in a table that is compiled elsewhere, and how many words it takes.
+struct Position {
+    Operation operation;
+    std::size_t slot;
+    std::size_t words;
+};
+
+void expectPositions(std::initializer_list<Position> positions)
+{
+    for (const auto& [operation, slot, words] : positions) {
+        EXPECT_EQ(operation.slot, slot);
+        EXPECT_EQ(operation.words, words) << "at position " << slot;
+    }
+}
+
 /// The broker is compiled elsewhere, against its own table. Each operation the module calls, at the position that the
 /// broker gives it; the positions in between are never called.
 TEST_F(InterfaceTables, OfTheBroker)
 {
     using I = IvlPVBroker;
-    const std::pair<Operation, std::array<std::size_t, 2>> operations[] = {
-        {&I::OpenGXRef, {3, 4}},
-        {&I::InitGXRef, {4, 3}},
-        {&I::InsertFrontPanel, {5, 6}},
-        {&I::EmbedFrontPanel, {6, 6}},
-        {&I::AttachFrontPanel, {7, 5}},
-        {&I::SetFrontPanelOpen, {8, 4}},
-        {&I::RunGX, {9, 4}},
-        {&I::GetExecState, {10, 4}},
-        {&I::GetFrontPanelBounds, {11, 8}},
-        {&I::GetBoolControl, {17, 5}},
-        {&I::GetStringControl, {18, 5}},
-        {&I::GetI32Control, {20, 5}},
-        {&I::GetU32Control, {22, 5}},
-        {&I::SetBoolControl, {27, 5}},
-        {&I::SetStringControl, {28, 5}},
-        {&I::SetI32Control, {29, 5}},
-        {&I::SetU32Control, {31, 5}},
-        {&I::SetWindowControl, {34, 5}},
-        {&I::SetGXRefControl, {35, 5}},
-        {&I::RemoveFrontPanel, {37, 3}},
-        {&I::ReleaseFrontPanel, {39, 3}},
-        {&I::CloseGXRef, {40, 3}},
-        {&I::GetAppWindow, {44, 1}},
-        {&I::ActivateFrontPanel, {45, 1}},
-        {&I::SetFrontPanelCursor, {47, 2}},
-    };
-    for (const auto& [operation, expected] : operations) {
-        const auto [position, words] = expected;
-        EXPECT_EQ(operation.slot, position);
-        EXPECT_EQ(operation.words, words) << "at position " << position;
-    }
+    expectPositions({
+        {&I::OpenGXRef, 3, 4},
+        {&I::InitGXRef, 4, 3},
+        {&I::InsertFrontPanel, 5, 6},
+        {&I::EmbedFrontPanel, 6, 6},
+        {&I::AttachFrontPanel, 7, 5},
+        {&I::SetFrontPanelOpen, 8, 4},
+        {&I::RunGX, 9, 4},
+        {&I::GetExecState, 10, 4},
+        {&I::GetFrontPanelBounds, 11, 8},
+        {&I::GetBoolControl, 17, 5},
+        {&I::GetStringControl, 18, 5},
+        {&I::GetI32Control, 20, 5},
+        {&I::GetU32Control, 22, 5},
+        {&I::SetBoolControl, 27, 5},
+        {&I::SetStringControl, 28, 5},
+        {&I::SetI32Control, 29, 5},
+        {&I::SetU32Control, 31, 5},
+        {&I::SetWindowControl, 34, 5},
+        {&I::SetGXRefControl, 35, 5},
+        {&I::RemoveFrontPanel, 37, 3},
+        {&I::ReleaseFrontPanel, 39, 3},
+        {&I::CloseGXRef, 40, 3},
+        {&I::GetAppWindow, 44, 1},
+        {&I::ActivateFrontPanel, 45, 1},
+        {&I::SetFrontPanelCursor, 47, 2},
+    });
+}
+
+/// The explorer's host is compiled elsewhere too. Of its keyboard interfaces the module calls one operation each, far
+/// down the table.
+TEST_F(InterfaceTables, OfTheHostsKeyboardInterfaces)
+{
+    expectPositions({{&IovHostKeyboard::PreTranslateMessage, 48, 1}, {&IovHostSystemKeys::WantsSystemKeys, 53, 0}});
 }
 
 } // namespace

@@ -20,6 +20,8 @@ struct HostingWindow {
     void (BrokerOptions::*open)();
     std::vector<std::pair<const char*, bool>> writes; ///< each control, and whether the window itself writes it
     int rounds = 1; ///< the modal window writes its controls again once its frame has taken the front panel
+    /// Other calls, by operation and control, that only the window or only its bases make, and which of the two.
+    std::vector<std::pair<const char*, bool>> calls;
 };
 
 void PrintTo(const HostingWindow& window, std::ostream* out)
@@ -82,7 +84,17 @@ TEST_P(BrokerOptionsIsolated, OfTheWindowAndOfItsBasesBeforeAndAfterTheProviderI
     };
     const bool hasBases = std::ranges::count(GetParam().writes, false, &std::pair<const char*, bool>::second) > 0;
 
+    const auto expectCalls = [](const char* bases) {
+        const auto calls = optionsOfCalls();
+        for (const auto& [call, own] : GetParam().calls) {
+            const std::string name = std::string(call) + ": ";
+            EXPECT_THAT(calls, Contains(StartsWith(name)));
+            EXPECT_THAT(calls, Each(AnyOf(Not(StartsWith(name)), name + (own ? "3 16 0 0" : bases))));
+        }
+    };
+
     open();
+    expectCalls("3 0 0 0");
     EXPECT_THAT(optionsOfWritesTo(L"Test.gxt"), ElementsAreArray(expected("3 0 0 0")));
     if (hasBases)
         EXPECT_THAT(optionsBlocks(), UnorderedElementsAre(ElementsAre(3, 0, 0, 0), ElementsAre(3, 16, 0, 0)));
@@ -91,6 +103,7 @@ TEST_P(BrokerOptionsIsolated, OfTheWindowAndOfItsBasesBeforeAndAfterTheProviderI
 
     CompletePanelWindowOptions();
     open();
+    expectCalls("3 16 0 0");
     EXPECT_THAT(optionsOfWritesTo(L"Test.gxt"), ElementsAreArray(expected("3 16 0 0")));
     EXPECT_THAT(optionsBlocks(), ElementsAre(ElementsAre(3, 16, 0, 0)));
 }
@@ -107,7 +120,21 @@ INSTANTIATE_TEST_SUITE_P(, BrokerOptionsIsolated,
                                                {"OVS Object", true},
                                                {"language", true},
                                                {"ovFPIsShown", false}},
-                                              2},
+                                              2,
+                                              {{"GetU32Control tarvenHandle", true},
+                                               {"GetBoolControl showProgressBar", true},
+                                               {"GetU32Control parentGXRef", true},
+                                               {"GetU32Control boxType", true},
+                                               {"OpenGXRef", false},
+                                               {"InitGXRef", false},
+                                               {"RunGX", false},
+                                               {"GetFrontPanelBounds", false},
+                                               {"EmbedFrontPanel", false},
+                                               {"AttachFrontPanel", false},
+                                               {"GetI32Control ovFPMinWidth", false},
+                                               {"GetI32Control ovFPMinHeight", false},
+                                               {"SetFrontPanelOpen", false},
+                                               {"CloseGXRef", false}}},
                                 HostingWindow{"ItemDisplay",
                                               PanelKind::View,
                                               &BrokerOptions::openItemDisplay,
@@ -122,7 +149,20 @@ INSTANTIATE_TEST_SUITE_P(, BrokerOptionsIsolated,
                                                {"Dispatcher", true},
                                                {"language", true},
                                                {"errorString", true},
-                                               {"ovStopGX", false}}},
+                                               {"ovStopGX", false}},
+                                              1,
+                                              {{"GetFrontPanelBounds", true},
+                                               {"GetU32Control tarvenHandle", true},
+                                               {"OpenGXRef", false},
+                                               {"InitGXRef", false},
+                                               {"EmbedFrontPanel", false},
+                                               {"RunGX", false},
+                                               {"GetI32Control ovFPMinWidth", false},
+                                               {"GetI32Control ovFPMinHeight", false},
+                                               {"AttachFrontPanel", false},
+                                               {"SetFrontPanelOpen", false},
+                                               {"GetExecState", false},
+                                               {"CloseGXRef", false}}},
                                 HostingWindow{"Page",
                                               PanelKind::Page,
                                               &BrokerOptions::openPage,
@@ -133,7 +173,20 @@ INSTANTIATE_TEST_SUITE_P(, BrokerOptionsIsolated,
                                                {"Dispatch Data", true},
                                                {"language", true},
                                                {"remoteTarget", true},
-                                               {"stopGX", true}}}),
+                                               {"stopGX", true}},
+                                              1,
+                                              {{"OpenGXRef", true},
+                                               {"GetU32Control tarvenHandle", true},
+                                               {"GetU32Control Context Help ID", true},
+                                               {"GetFrontPanelBounds", true},
+                                               {"InsertFrontPanel", true},
+                                               {"SetFrontPanelOpen", true},
+                                               {"RunGX", true},
+                                               {"GetBoolControl isInitialized", true},
+                                               {"GetBoolControl isModified", true},
+                                               {"GetExecState", true},
+                                               {"RemoveFrontPanel", true},
+                                               {"CloseGXRef", true}}}),
                          [](const TestParamInfo<HostingWindow>& info) { return std::string(info.param.name); });
 
 } // namespace

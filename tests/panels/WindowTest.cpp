@@ -177,6 +177,43 @@ TEST_F(PanelWindow, ModalFrameEnablesTheWindowThatItDisabled)
     EXPECT_TRUE(IsWindowEnabled(mainWindow));
 }
 
+TEST_F(PanelWindow, EachModeTakesItsOwnerAndGoesAwayAsItSays)
+{
+    // A popup under the main window, whose parent, as Windows sees it, is the main window.
+    const UniqueWindow popup(CreateWindowA("STATIC", "", WS_POPUP, 0, 0, 9, 9, mainWindow, nullptr, nullptr, nullptr));
+    const struct {
+        Mode mode;
+        std::uint32_t flags;
+        DWORD style;
+        HWND owner;     ///< of the frame
+        bool disables;  ///< the owner while the frame is there
+        bool activates; ///< the environment's application as it goes
+        bool closeBox;
+    } cases[] = {
+        {Mode::Modal, 0, 0x92CC0000, mainWindow, true, true, false},
+        {Mode::OwnedPopup, 0, 0x92CC0000, mainWindow, false, true, false},
+        {Mode::Popup, 0, 0x92CC0000, popup.get(), false, true, false},
+        {Mode::Popup, 0x04, 0x92CC0000, popup.get(), false, true, true},
+        {Mode::Child, 0, 0x52040000, nullptr, false, false, false},
+    };
+    for (const auto& [mode, flags, style, owner, disables, activates, closeBox] : cases) {
+        SCOPED_TRACE(formatText("mode %d, flags %u", static_cast<int>(mode), flags));
+        window.Close();
+        open(mode, flags);
+        const int activationsBefore = appActivations();
+        ASSERT_EQ(window.CreateFrame({}, popup.get(), ""), S_OK);
+        const HWND frame = window.GetSafeHwnd();
+        EXPECT_EQ(GetWindow(frame, GW_OWNER), owner);
+        // Windows clips the siblings of every top-level window.
+        EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(frame, GWL_STYLE)) & ~WS_CLIPSIBLINGS, style);
+        EXPECT_EQ(IsWindowEnabled(mainWindow) == FALSE, disables);
+        EXPECT_EQ((GetClassLongA(frame, GCL_STYLE) & CS_NOCLOSE) == 0, closeBox);
+        window.DestroyWindow();
+        EXPECT_TRUE(IsWindowEnabled(mainWindow));
+        EXPECT_EQ(appActivations() - activationsBefore, activates ? 1 : 0);
+    }
+}
+
 TEST_F(PanelWindow, SystemKeysGoToTheParentWhenTheExplorerWantsThemOrAltIsDown)
 {
     struct Parent : CWnd {
