@@ -255,6 +255,30 @@ TEST_F(StoreObserver, OneObserverWithFourAdvisesServesAMachineUntilTheShutdown)
     EXPECT_THAT(host.log().notifications, IsEmpty());
 }
 
+// Whichever of the four advises fails, those before it are taken back, and a later bind tries all four again.
+TEST_F(StoreObserver, AFailedAdviseAtAnyPlaceLeavesNoObserver)
+{
+    for (int failing = 0; failing < 4; ++failing) {
+        SCOPED_TRACE(failing);
+        recordCalls();
+        failCall("IovsStorage::AdviseObserver",
+                 {.result = static_cast<HRESULT>(0x80040309), .after = failing, .times = 1});
+        EXPECT_EQ(advise(), -50401);
+        EXPECT_EQ(callCount("IovsStorage::AdviseObserver"), failing + 1);
+        EXPECT_EQ(callCount("IovsStorageNotify::RemoveObserver"), failing);
+        EXPECT_EQ(openCount("store observer"), 0);
+    }
+
+    EXPECT_EQ(advise(), 0);
+    std::vector<GUID> advised;
+    for (const StoreAdvise& each : model()->system().storeAdvises)
+        advised.push_back(each.classId);
+    EXPECT_THAT(advised, ElementsAre("{F302768F-260E-3855-1F72-E70E07DFBDBD}"_guid,
+                                     "{4861B1BE-BFA3-3A27-BB54-C9FAA2C28C12}"_guid,
+                                     "{FAD58BD6-7C81-3FA5-892D-F57D8D08E76C}"_guid,
+                                     "{760BBD7E-AAA0-3B85-EB93-D128ECB5A7D2}"_guid));
+}
+
 TEST_F(StoreObserver, ADriverTaskIsReportedAsTheObjectThatTheTreeShows)
 {
     const GUID task = addTask(L"Old");

@@ -80,6 +80,28 @@ TEST(Guids, HaveTwoTextsAndTwoOrders)
     EXPECT_TRUE(GuidLess()(high, low));
 }
 
+// The provider's maps order by Data1, then Data2, then Data3, each unsigned, then the bytes of Data4.
+TEST(Guids, AreOrderedFieldByFieldAndUnsigned)
+{
+    const GUID ascending[] = {
+        {0, 0, 0, {}},
+        {0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}},
+        {0, 0, 0, {0x7F}},
+        {0, 0, 0, {0x80}},
+        {0, 0, 1, {}},
+        {0, 0, 0x8000, {}},
+        {0, 1, 0, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+        {0, 0x8000, 0, {}},
+        {1, 0, 0, {}},
+        {0x7FFFFFFF, 0xFFFF, 0xFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+        {0x80000000, 0, 0, {}},
+    };
+    for (std::size_t i = 0; i < std::size(ascending); ++i) {
+        for (std::size_t j = 0; j < std::size(ascending); ++j)
+            EXPECT_EQ(GUIDLess()(ascending[i], ascending[j]), i < j) << i << " " << j;
+    }
+}
+
 std::vector<int> closed;
 
 void noteClosed(int value)

@@ -4,6 +4,9 @@
 #include "resources/ResourceIds.h"
 #include "tests/framework/item/ItemFixture.h"
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 bool globalMemoryIsExhausted = false;
@@ -381,6 +384,54 @@ TEST_F(LiveItems, ADetachedOrDestroyedItemTakesOutOnlyItsOwnEntries)
         leave(newer);
         EXPECT_FALSE(provider->liveItems()->first.contains(name));
     }
+}
+
+// The store's threads look items up while the explorer's thread enters and detaches others around them.
+TEST_F(LiveItems, StayFoundOnOtherThreadsWhileOthersComeAndGo)
+{
+    constexpr int kStaying = 64;
+    constexpr int kComing = 512;
+    constexpr int kRounds = 100;
+    constexpr int kLookers = 4;
+    std::vector<CvlComPtr<CovItemUI>> staying;
+    std::vector<CvlComPtr<CovItemUI>> coming;
+    for (int i = 0; i < kStaying; ++i)
+        staying.push_back(bindItem());
+    for (int i = 0; i < kComing; ++i) {
+        coming.push_back(bindItem());
+        coming.back()->Detach();
+    }
+
+    const CovLiveItemTable& table = provider->liveItems()->first;
+    const UniqueHandle looking(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    const UniqueHandle finished(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    std::atomic<int> starting = kLookers;
+    std::atomic<int> missed = 0;
+    {
+        std::vector<std::jthread> lookers;
+        for (int i = 0; i < kLookers; ++i) {
+            lookers.emplace_back([&] {
+                for (bool first = true; first || WaitForSingleObject(finished.get(), 0) == WAIT_TIMEOUT;
+                     first = false) {
+                    for (const auto& item : staying)
+                        missed += table.find(item->moniker()) != item;
+                    if (first && --starting == 0)
+                        SetEvent(looking.get());
+                }
+            });
+        }
+        WaitForSingleObject(looking.get(), INFINITE);
+        for (int round = 0; round < kRounds; ++round) {
+            for (const auto& item : coming)
+                provider->EnterInFirstTable(*item);
+            for (const auto& item : coming)
+                item->Detach();
+        }
+        SetEvent(finished.get());
+    }
+    EXPECT_EQ(missed, 0);
+    for (const auto& item : coming)
+        EXPECT_FALSE(table.contains(item->moniker()));
 }
 
 TEST_F(LiveItems, AnItemMayOutliveItsProvider)

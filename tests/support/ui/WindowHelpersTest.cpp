@@ -116,6 +116,44 @@ TEST_F(MessagePump, InputAndJobsComeAfterTheWaitInTheirOrder)
                 ElementsAre(WM_LBUTTONDOWN, rootDispatch, WM_SYSCOMMAND, WM_KEYUP, customClose, WM_CLOSE));
 }
 
+// The first and last message of each kind of input, and the messages just beside them.
+TEST_F(MessagePump, HoldsBackEveryKindOfInputAndNothingBesideIt)
+{
+    const std::pair<UINT, WPARAM> input[] = {
+        {0x200, 0},      {0x20E, 0},      {0xA0, 0},       {0xA9, 0},       {0x100, 0},      {0x109, 0},
+        {0x10D, 0},      {0x10F, 0},      {0x281, 0},      {0x286, 0},      {0x288, 0},      {0x290, 0},
+        {0x291, 0},      {0x112, 0xF060}, {0x112, 0xF070}, {0x112, 0xF080}, {0x112, 0xF090}, {0x112, 0xF100},
+        {0x112, 0xF150}, {0x112, 0xF160}, {0x112, 0xF180}, {0x112, 0xF063},
+    };
+    const std::pair<UINT, WPARAM> other[] = {
+        {0x1FF, 0}, {0x20F, 0}, {0x9F, 0},  {0xAA, 0},  {0x0FF, 0}, {0x10A, 0},      {0x10C, 0},      {0x110, 0},
+        {0x280, 0}, {0x287, 0}, {0x289, 0}, {0x28F, 0}, {0x292, 0}, {0x112, 0xF020}, {0x112, 0xF030}, {0x112, 0xF120},
+    };
+    std::vector<UINT> expectedAfterwards;
+    std::vector<UINT> expectedDuring;
+    for (std::size_t i = 0; i < std::max(std::size(input), std::size(other)); ++i) {
+        if (i < std::size(input)) {
+            post(input[i].first, input[i].second);
+            expectedAfterwards.push_back(input[i].first);
+        }
+        if (i < std::size(other)) {
+            post(other[i].first, other[i].second);
+            expectedDuring.push_back(other[i].first);
+        }
+    }
+    EXPECT_EQ(receivedDuringWait(false), expectedDuring);
+    EXPECT_EQ(receivedAfterwards(), expectedAfterwards);
+
+    received.clear();
+    ResetEvent(done.get());
+    for (const auto& [message, wParam] : input)
+        post(message, wParam);
+    for (const auto& [message, wParam] : other)
+        post(message, wParam);
+    EXPECT_EQ(receivedDuringWait(true), expectedDuring);
+    EXPECT_THAT(receivedAfterwards(), IsEmpty());
+}
+
 TEST_F(MessagePump, DiscardingDropsInputButNotJobs)
 {
     post(WM_LBUTTONDOWN);
