@@ -30,7 +30,7 @@ void CovLiveItemTable::erase(const VLIM& moniker, const CovItemUI* only) noexcep
 {
     const ScopedLock lock(m_lock);
     const auto entry = m_items.find(moniker);
-    if (entry != m_items.end() && (!only || entry->second == only))
+    if (entry != m_items.end() && entry->second == only)
         m_items.erase(entry);
 }
 

@@ -28,8 +28,9 @@ private:
 /// What a provider shares with its items, so that the explorer may release them in either order.
 class CovLiveItems {
 public:
-    /// Takes a moniker out of both tables in one step. With `only`, the entries of other items stay.
-    void remove(const VLIM& moniker, const CovItemUI* only = nullptr) noexcept;
+    /// Takes the item's entries under the moniker out of both tables in one step. A newer item of the same object may
+    /// stand there by now, and its entries stay.
+    void remove(const VLIM& moniker, const CovItemUI* only) noexcept;
 
     CovProvider* provider = nullptr; ///< null once it is gone
     CovLiveItemTable first;          ///< every item
