@@ -39,9 +39,9 @@ void PanelDispatcher::queue(LaunchRequest request)
     m_requests.push_back(std::move(request));
     // A request whose message never comes would be served in place of a later one.
     const LaunchRequest& queued = m_requests.back();
-    const auto param = static_cast<LPARAM>(queued.param);
-    const bool posted = m_messages.paramInWParam ? PostMessageA(window, queued.message, param, 0)
-                                                 : PostMessageA(window, queued.message, 0, param);
+    const bool posted = m_messages.paramInWParam
+                            ? PostMessageA(window, queued.message, static_cast<WPARAM>(queued.param), 0)
+                            : PostMessageA(window, queued.message, 0, static_cast<LPARAM>(queued.param));
     if (!posted)
         m_requests.pop_back();
 }

@@ -98,6 +98,20 @@ protected:
         return children;
     }
 
+    /// One line for each task, showing its name.
+    std::vector<GUID> openWithNameRowsOfFourTasks()
+    {
+        std::vector<GUID> objects;
+        owner->rows.clear();
+        for (int i = 0; i < 4; ++i) {
+            objects.push_back(addChild(L"Task"));
+            owner->rows.push_back(
+                {{.customDisplayId = newId(), .objectId = objects.back(), .attributeIds = {kAttrName}}});
+        }
+        open();
+        return objects;
+    }
+
     void open()
     {
         DestroyWindow(view);
@@ -506,13 +520,7 @@ TEST_F(AttributeView, StaysUsableWhicheverCallFails)
 
 TEST_F(AttributeView, ChangesOfEachThreadArriveAsOneBatchInOrder)
 {
-    std::vector<GUID> objects;
-    owner->rows.clear();
-    for (int i = 0; i < 4; ++i) {
-        objects.push_back(addChild(L"Task"));
-        owner->rows.push_back({{.customDisplayId = newId(), .objectId = objects.back(), .attributeIds = {kAttrName}}});
-    }
-    open();
+    const std::vector<GUID> objects = openWithNameRowsOfFourTasks();
     std::vector<GUID> updated;
     owner->onDisplayString = [&](const OvkAttributeRow& row) { updated.push_back(row.objectId); };
     const auto change = [&](int index) {
@@ -564,13 +572,7 @@ TEST_F(AttributeView, ChangesOfEachThreadArriveAsOneBatchInOrder)
 TEST_F(AttributeView, EveryChangePostedFromOtherThreadsArrivesOnce)
 {
     constexpr int kChanges = 500;
-    std::vector<GUID> objects;
-    owner->rows.clear();
-    for (int i = 0; i < 4; ++i) {
-        objects.push_back(addChild(L"Task"));
-        owner->rows.push_back({{.customDisplayId = newId(), .objectId = objects.back(), .attributeIds = {kAttrName}}});
-    }
-    open();
+    const std::vector<GUID> objects = openWithNameRowsOfFourTasks();
     std::map<GUID, int, GuidLess> updates;
     owner->onDisplayString = [&](const OvkAttributeRow& row) { ++updates[row.objectId]; };
 
