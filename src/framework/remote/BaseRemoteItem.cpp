@@ -60,14 +60,15 @@ public:
 
 private:
     Brindle::CvlCS m_lock;
-    CovBaseRemoteItem* m_owner;
+    CovBaseRemoteItem* m_owner GUARDED_BY(m_lock);
 };
 
 namespace {
 
 CvlComPtr<IUnknown> remoteSystemsFramework()
 {
-    IovHost* host = CovProvider::s_pCurrent ? CovProvider::s_pCurrent->GetHost() : nullptr;
+    const CovProvider* current = CovProvider::FindProviderForVLIM(nullptr);
+    IovHost* host = current ? current->GetHost() : nullptr;
     CvlComPtr<IUnknown> framework;
     throwIfFailed(host ? host->GetRemoteSystemsFramework(framework.put()) : E_FAIL);
     return framework;
