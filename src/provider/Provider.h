@@ -63,7 +63,7 @@ private:
     void UnadviseStorageObservers() noexcept;
 
     const RegistrySource m_registry;
-    mutable Brindle::CvlCS m_lock;                  ///< guards the two below, and is never held across a call outside
-    std::shared_ptr<LocalSession> m_localSession;   ///< null until Initialize has made the job that opens it
-    std::map<std::wstring, StorageWatch> m_watches; ///< by normalised machine name
+    mutable Brindle::CvlCS m_lock; ///< guards the two below, and is never held across a call outside
+    std::shared_ptr<LocalSession> m_localSession GUARDED_BY(m_lock);   ///< null until Initialize has made its job
+    std::map<std::wstring, StorageWatch> m_watches GUARDED_BY(m_lock); ///< by normalised machine name
 };

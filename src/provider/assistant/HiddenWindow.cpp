@@ -38,7 +38,7 @@ public:
     /// A window goes with its parent, and without notice with its thread.
     bool isAlive() const noexcept { return IsWindow(GetSafeHwnd()); }
 
-    void post(UniqueThreadFnc function)
+    void post(UniqueThreadFnc function) REQUIRES(g_lock)
     {
         const auto address = reinterpret_cast<LPARAM>(function.get());
         m_functions.push_back(std::move(function));
@@ -70,13 +70,13 @@ private:
         return function;
     }
 
-    std::vector<UniqueThreadFnc> m_functions;
+    std::vector<UniqueThreadFnc> m_functions GUARDED_BY(g_lock);
 };
 
 using HiddenWindows = std::map<HWND, std::unique_ptr<tHiddenWindow>>;
 
-HiddenWindows g_windows; ///< by the explorer's main window
-unsigned g_shutdowns = 0;
+HiddenWindows g_windows GUARDED_BY(g_lock); ///< by the explorer's main window
+unsigned g_shutdowns GUARDED_BY(g_lock) = 0;
 
 unsigned shutdowns() noexcept
 {

@@ -30,7 +30,7 @@ public:
 
 private:
     mutable Brindle::CvlCS m_lock;
-    std::shared_ptr<UniqueDriverSession> m_session; ///< shared with the uses; null once closed
+    std::shared_ptr<UniqueDriverSession> m_session GUARDED_BY(m_lock); ///< shared with the uses; null once closed
 };
 
 using SharedSessionCell = std::shared_ptr<SessionCell>;

@@ -197,9 +197,9 @@ private:
 
     const std::shared_ptr<CovLiveItems> m_liveItems; ///< the way to the provider, which owns the observer
     mutable Brindle::CvlCS m_lock;
-    CvlComPtr<IovHostServices> m_services;
-    Pending m_pending;
-    unsigned m_batchDepth = 0;
+    CvlComPtr<IovHostServices> m_services GUARDED_BY(m_lock);
+    Pending m_pending GUARDED_BY(m_lock);
+    unsigned m_batchDepth GUARDED_BY(m_lock) = 0;
 };
 
 StorageWatch::StorageWatch(CovProvider& provider, IovsStorage* storage, tStatus2& status)
