@@ -311,7 +311,8 @@ TEST_F(SimulatedChassis, ThePanelDoesNotRunAfterAFailure)
     bool ran = false;
     panelScript(L"ZELQConfig.gxt").onRun = [&](ScriptedPanel&) { ran = true; };
     panelScript(L"ZELQConfig.gxt").user = {user::pressesOk};
-    for (const auto& [call, code] : {std::pair{"getConfigUISession", -7}, std::pair{"IvlPVBroker::OpenGXRef", -223801}}) {
+    for (const auto& [call, code] :
+         {std::pair{"getConfigUISession", -7}, std::pair{"IvlPVBroker::OpenGXRef", -223801}}) {
         const Device chassis = device(kClassZELQChassis, {{kTagSimulated, true}});
         failCall(call, {.result = -7, .times = 1});
         choose(chassis.item, L"Configure Simulated ZELQ Chassis...");
