@@ -863,34 +863,72 @@ TEST_F(LabelEditingWithFocusAbroad, RenamesWithTheWholeTypedTextAndOnlyWhenItCha
     }
 }
 
-TEST_F(LabelEditingWithFocusAbroad, RenamesToTheTextThatTheLabelShowsOnEnterOnly)
+TEST_F(LabelEditingWithFocusAbroad, RenamesToTheTextThatTheLabelShowsUnlessTheEditIsCancelled)
 {
-    // Where the code page lacks the letter, the label is the name narrowed, and the list may take that for no change.
-    const std::wstring name = L"\u03A9-Flow";
-    const GUID object = addObject(name, folder);
-    const auto item = showItem<PlainItem>(object);
+    // Where the code page lacks a letter, the label is the name narrowed, and the list may take the label retyped for
+    // no change. Leaving the edit confirms it as Enter does.
+    enum class Ending {
+        Escape,
+        Enter,
+        ClickElsewhere,
+        FocusElsewhere
+    };
+    const UniqueWindow elsewhere(CreateWindowA("BUTTON", "Elsewhere", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20,
+                                               host.mainWindow(), nullptr, nullptr, nullptr));
+    struct Case {
+        std::wstring name;
+        Ending ending;
+        GUID object{};
+        CvlComPtr<PlainItem> item;
+    };
+    std::vector<Case> cases;
+    for (const wchar_t* name : {L"\u03A9-Flow", L"Caf\u00E9 \u00FC", L"T \U0001F600"}) {
+        for (const Ending ending : {Ending::Escape, Ending::Enter, Ending::ClickElsewhere, Ending::FocusElsewhere}) {
+            const GUID object = addObject(name, folder);
+            cases.push_back({.name = name, .ending = ending, .object = object, .item = showItem<PlainItem>(object)});
+        }
+    }
     open();
     show();
-    char label[64] = "";
-    ListView_GetItemText(list, 0, 0, label, sizeof label);
-    const std::wstring shown = widen(label);
-    const int renames = shown == name ? 0 : 1;
 
-    const auto retype = [&](WPARAM key) {
-        select({0});
+    for (int line = 0; line < std::ssize(cases); ++line) {
+        const Case& each = cases[line];
+        char label[64] = "";
+        ListView_GetItemText(list, line, 0, label, sizeof label);
+        const std::wstring shown = widen(label);
+        SCOPED_TRACE(testing::Message() << "line " << line << ", shown as " << label);
+
+        SetFocus(list);
+        select({line});
         press(VK_F2);
         const HWND edit = ListView_GetEditControl(list);
         ASSERT_TRUE(edit);
         SetWindowTextW(edit, shown.c_str());
-        SendMessageW(edit, WM_KEYDOWN, key, 0);
+        switch (each.ending) {
+        case Ending::Escape:
+        case Ending::Enter:
+            SendMessageW(edit, WM_KEYDOWN, each.ending == Ending::Escape ? VK_ESCAPE : VK_RETURN, 0);
+            break;
+        case Ending::ClickElsewhere:
+            SendMessageW(elsewhere.get(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+            SendMessageW(elsewhere.get(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+            EXPECT_EQ(GetFocus(), elsewhere.get());
+            break;
+        case Ending::FocusElsewhere:
+            SetFocus(host.mainWindow());
+            break;
+        }
         pumpMessages();
-    };
-    retype(VK_ESCAPE);
-    EXPECT_EQ(model()->object(object).name(), name);
-    EXPECT_EQ(item->renames, 0);
-    retype(VK_RETURN);
-    EXPECT_EQ(model()->object(object).name(), shown);
-    EXPECT_EQ(item->renames, renames);
+        EXPECT_FALSE(IsWindow(edit));
+
+        if (each.ending == Ending::Escape) {
+            EXPECT_EQ(model()->object(each.object).name(), each.name);
+            EXPECT_EQ(each.item->renames, 0);
+        } else {
+            EXPECT_EQ(model()->object(each.object).name(), shown);
+            EXPECT_EQ(each.item->renames, shown == each.name ? 0 : 1);
+        }
+    }
 }
 
 TEST_F(AttributeViewWithFocus, ASecondEditEndsTheFirstAndEachNameGoesToItsOwnObject)
