@@ -718,6 +718,36 @@ TEST_F(AttributeView, MayBeDestroyedByTheActionThatItStarts)
     EXPECT_EQ(callCount("IovHost::UnadviseChangeNotify"), 2);
 }
 
+TEST_F(AttributeView, AViewClosedWhileItOpensLeavesNoWindowSinkOrReference)
+{
+    addChild(L"A");
+    // Each of these may pump messages while the view makes its window, and the explorer may close the view then.
+    for (const char* call : {"IovHost::GetIconCache", "IovHost::AdviseChangeNotify", "IovsObject::GetString"}) {
+        SCOPED_TRACE(call);
+        const auto made = CVLComObject<CovpItemViewT<CovAttributeView>>::CreateAddRefed();
+        made->Init(owner.get(), newId(), CvlBStr(L"Attributes"), kStandardViewWord, nullptr);
+        bool closed = false;
+        onCall(call, [&] {
+            if (!std::exchange(closed, true))
+                made->DestroyWindow();
+        });
+        HWND window = host.mainWindow();
+        EXPECT_EQ(made->OvkCreateWindow(host.mainWindow(), &window), E_FAIL);
+        onCall(call, {});
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(window, nullptr);
+        EXPECT_EQ(GetWindow(host.mainWindow(), GW_CHILD), nullptr);
+        EXPECT_EQ(host.lastSink(), nullptr);
+
+        ASSERT_EQ(made->OvkCreateWindow(host.mainWindow(), &window), S_OK);
+        list = FindWindowExA(window, nullptr, "SysListView32", nullptr);
+        EXPECT_THAT(shown(), ElementsAre("A"));
+        EXPECT_EQ(made->DestroyWindow(), S_OK);
+        EXPECT_FALSE(IsWindow(window));
+        EXPECT_EQ(host.lastSink(), nullptr);
+    }
+}
+
 TEST_F(AttributeView, ADragLastsWhileAButtonIsDown)
 {
     CovAttributeView display(owner.get());
