@@ -961,6 +961,52 @@ TEST_F(LabelEditingWithFocusAbroad, RenamesToTheTextThatTheLabelShowsUnlessTheEd
     }
 }
 
+TEST_F(LabelEditingWithFocusAbroad, EscapeRenamesNothingThoughTheFocusLeavesAsTheEditCloses)
+{
+    // Stands for a version of the list that moves the focus away as Escape closes the edit, and so ends the edit as a
+    // focus leaving it would. It sits between the view and the list's own handling of the edit control.
+    const SUBCLASSPROC focusAwayOnEscape =
+        [](HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR list) __attribute__((stdcall))
+            ->LRESULT
+    {
+        if (message == WM_KEYDOWN && wParam == VK_ESCAPE)
+            SetFocus(reinterpret_cast<HWND>(list));
+        return DefSubclassProc(edit, message, wParam, lParam);
+    };
+    const SUBCLASSPROC beforeTheView =
+        [](HWND view, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR proc) __attribute__((stdcall))
+            ->LRESULT
+    {
+        if (const auto& header = *reinterpret_cast<NMHDR*>(lParam);
+            message == WM_NOTIFY && (header.code == LVN_BEGINLABELEDITA || header.code == LVN_BEGINLABELEDITW))
+            SetWindowSubclass(ListView_GetEditControl(header.hwndFrom), reinterpret_cast<SUBCLASSPROC>(proc), 1,
+                              reinterpret_cast<DWORD_PTR>(header.hwndFrom));
+        return DefSubclassProc(view, message, wParam, lParam);
+    };
+    const std::wstring name = L"T \U0001F600";
+    const GUID object = addObject(name, folder);
+    const auto item = showItem<PlainItem>(object);
+    open();
+    show();
+    SetWindowSubclass(view, beforeTheView, 1, reinterpret_cast<DWORD_PTR>(focusAwayOnEscape));
+
+    char label[64] = "";
+    ListView_GetItemText(list, 0, 0, label, sizeof label);
+    SetFocus(list);
+    select({0});
+    press(VK_F2);
+    const HWND edit = ListView_GetEditControl(list);
+    ASSERT_TRUE(edit);
+    SetWindowTextW(edit, widen(label).c_str());
+    SendMessageW(edit, WM_KEYDOWN, VK_ESCAPE, 0);
+    pumpMessages();
+    RemoveWindowSubclass(view, beforeTheView, 1);
+
+    EXPECT_FALSE(IsWindow(edit));
+    EXPECT_EQ(model()->object(object).name(), name);
+    EXPECT_EQ(item->renames, 0);
+}
+
 TEST_F(AttributeViewWithFocus, ASecondEditEndsTheFirstAndEachNameGoesToItsOwnObject)
 {
     const GUID first = addObject(L"A", folder);
