@@ -158,7 +158,7 @@ private:
     int m_leftOpen = -1;
 };
 
-TEST_F(HiddenWindows, RunEachFunctionOnceOnTheThreadThatPosted)
+TEST_F(HiddenWindows, RunEachFunctionOnceInTheOrderPosted)
 {
     postFromAnotherThread(3);
     WaitForSingleObject(dispatched.get(), INFINITE);
@@ -207,11 +207,10 @@ TEST_F(HiddenWindows, AWindowWhoseThreadIsBusyPastTheShutdownClosesWhenItsThread
     host.disconnect();
     EXPECT_THAT(destructions(), ElementsAre(2));
     SetEvent(release.get());
-    WaitForSingleObject(dispatched.get(), INFINITE);
 
+    EXPECT_EQ(windowsLeftOpenByTheOtherThread(), 0);
     EXPECT_THAT(runs(), ElementsAre(1));
     EXPECT_THAT(destructions(), ElementsAre(2, 1));
-    EXPECT_EQ(windowsLeftOpenByTheOtherThread(), 0);
 }
 
 } // namespace
