@@ -5,6 +5,7 @@
 #include "tests/framework/item/ItemFixture.h"
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -348,6 +349,69 @@ TEST_F(DefaultItem, EnumeratesItsAttributes)
 }
 
 using LiveItems = ItemFixture;
+
+/// Has another thread look it up while it is being destroyed, as a store notification may, and waits for it.
+class SoughtWhileDestroyed : public CovItemUI {
+public:
+    std::function<void()> seek;
+
+protected:
+    ~SoughtWhileDestroyed() { std::jthread seeker(seek); }
+};
+
+/// The object that holds the last reference, and the item in it.
+using Arranged = std::pair<CvlComPtr<IUnknown>, SoughtWhileDestroyed*>;
+
+/// The explorer's object, which aggregates an item and lets go of it as it goes itself.
+struct Aggregate : Bare<IUnknown> {
+    CvlComPtr<IUnknown> inner;
+};
+
+Arranged standAlone()
+{
+    const auto object = CVLComObject<SoughtWhileDestroyed>::CreateAddRefed();
+    return {static_cast<IovItemUI*>(object.get()), object.get()};
+}
+
+Arranged aggregatableByNobody()
+{
+    const auto object = CVLComPolyObject<SoughtWhileDestroyed>::CreateAddRefed();
+    return {object.get(), &object->Contained()};
+}
+
+Arranged aggregated()
+{
+    const auto outer = CVLComObject<Aggregate>::CreateAddRefed();
+    const auto inner = CVLComPolyObject<SoughtWhileDestroyed>::CreateAddRefed(static_cast<IUnknown*>(outer.get()));
+    outer->inner = inner.get();
+    return {static_cast<IUnknown*>(outer.get()), &inner->Contained()};
+}
+
+// The explorer releases an item on its thread while a store notification looks it up on another.
+TEST_F(LiveItems, AreNotFoundOnceTheirLastReferenceIsGone)
+{
+    const std::pair<const char*, Arranged (*)()> arrangements[] = {
+        {"stand-alone", standAlone}, {"aggregatable, by nobody", aggregatableByNobody}, {"aggregated", aggregated}};
+    for (const auto& [arrangement, arrange] : arrangements) {
+        for (const bool second : {false, true}) {
+            SCOPED_TRACE(formatText("%s, %s table", arrangement, second ? "second" : "first"));
+            auto [last, item] = arrange();
+            const GUID id = newId();
+            item->SetVLIM(makeMoniker(nullptr, id, kKindStorageObject));
+            item->Bind(id, nullptr, nullptr, provider.get());
+            provider->EnterInFirstTable(*item);
+            provider->EnterInSecondTable(*item);
+
+            const VLIM name = makeMoniker(nullptr, id, kKindStorageObject);
+            const CovLiveItemTable& table = second ? provider->liveItems()->second : provider->liveItems()->first;
+            bool found = true;
+            item->seek = [&] { found = table.find(name) != nullptr; };
+            last.reset();
+            EXPECT_FALSE(found);
+            EXPECT_FALSE(table.contains(name));
+        }
+    }
+}
 
 TEST_F(LiveItems, AreFoundByTheirNameOrTheHostsAliasUntilTheyDetach)
 {
