@@ -4,6 +4,7 @@
 #include "resources/ResourceIds.h"
 #include "tests/framework/item/ItemFixture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -496,6 +497,53 @@ TEST_F(LiveItems, StayFoundOnOtherThreadsWhileOthersComeAndGo)
     EXPECT_EQ(missed, 0);
     for (const auto& item : coming)
         EXPECT_FALSE(table.contains(item->moniker()));
+}
+
+// The explorer's thread lets items go while the store's threads look them up; a look-up that came too late to find a
+// live item would add a reference to one that is being deleted.
+TEST_F(LiveItems, AreFoundAliveOrNotAtAllWhileTheirLastReferencesGo)
+{
+    constexpr int kItems = 64;
+    constexpr int kRounds = 200;
+    constexpr int kLookers = 4;
+    std::vector<GUID> ids(kItems);
+    std::ranges::generate(ids, newId);
+    // As bindItem() names an item that has no stored object.
+    std::vector<VLIM> names;
+    for (const GUID& id : ids)
+        names.push_back(makeMoniker(std::wstring().c_str(), id, kKindStorageObject));
+
+    const UniqueHandle looking(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    const UniqueHandle finished(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    std::atomic<int> starting = kLookers;
+    std::atomic<int> found = 0;
+    {
+        std::vector<std::jthread> lookers;
+        for (int i = 0; i < kLookers; ++i) {
+            lookers.emplace_back([&, second = i % 2 == 1] {
+                const CovLiveItemTable& table = second ? provider->liveItems()->second : provider->liveItems()->first;
+                for (bool first = true; first || WaitForSingleObject(finished.get(), 0) == WAIT_TIMEOUT;
+                     first = false) {
+                    for (const VLIM& name : names)
+                        found += table.find(name) != nullptr;
+                    if (first && --starting == 0)
+                        SetEvent(looking.get());
+                }
+            });
+        }
+        WaitForSingleObject(looking.get(), INFINITE);
+        for (int round = 0; round < kRounds; ++round) {
+            std::vector<CvlComPtr<CovItemUI>> items;
+            for (const GUID& id : ids) {
+                items.push_back(bindItem(id));
+                provider->EnterInSecondTable(*items.back());
+            }
+        }
+        SetEvent(finished.get());
+    }
+    EXPECT_GT(found, 0) << "the look-ups never met a live item";
+    for (const VLIM& name : names)
+        EXPECT_FALSE(provider->liveItems()->first.contains(name));
 }
 
 TEST_F(LiveItems, AnItemMayOutliveItsProvider)
