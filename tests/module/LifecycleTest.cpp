@@ -502,10 +502,7 @@ TEST_F(Exports, WorkThatIsStillQueuedAtShutdownNeverRuns)
 
 TEST_F(Exports, APostThatTheShutdownOvertakesKeepsTheHostAliveAndLeavesNothing)
 {
-    const auto referencesToHost = [&] {
-        host.AddRef();
-        return host.Release();
-    };
+    const auto referencesToHost = [&] { return host.references(); };
     ULONG duringTheCall = 0;
     onCall("IovHostServices::GetMainWindow", [&] {
         host.disconnect();
