@@ -1,4 +1,5 @@
 #include "framework/provider/Provider.h"
+#include "provider/assistant/HiddenWindow.h"
 #include "provider/shared/installation/Help.h"
 #include "support/DelayLoad.h"
 #include "support/ui/WinApp.h"
@@ -21,6 +22,12 @@ public:
         CovProvider::s_cookie = 0;
         CovProvider::s_profileName = widen(GetProfileName());
         return true;
+    }
+
+    int ExitInstance() noexcept override
+    {
+        nProviderUtils::unhookHiddenWindows();
+        return CWinApp::ExitInstance();
     }
 
     void OnHelp() override

@@ -45,6 +45,17 @@ HWND createMainWindow(WNDPROC procedure)
                            kFirstSize.cx, kFirstSize.cy, nullptr, nullptr, windowClass.hInstance, nullptr);
 }
 
+/// A folder beside the installation, in the build's folder, which holds all that the build and its programs write.
+std::wstring reportFolder()
+{
+    std::wstring folder = installationFolder();
+    folder.resize(folder.rfind(L'\\', folder.size() - 2) + 1);
+    folder += L"reports";
+    std::error_code ignored; // a folder that cannot be made leaves the dialog to offer one of its own
+    std::filesystem::create_directory(std::filesystem::path(folder), ignored);
+    return folder;
+}
+
 Command withKey(Command command, const wchar_t* key)
 {
     command.text.append(L"\t").append(key);
@@ -327,6 +338,8 @@ void MainWindow::saveReport()
     dialog.lpstrDefExt = L"html";
     dialog.lpstrFile = path;
     dialog.nMaxFile = MAX_PATH;
+    const std::wstring folder = reportFolder();
+    dialog.lpstrInitialDir = folder.c_str();
     dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
     bool chosen = false;
     // The dialog finds the shell's folders only there.

@@ -74,12 +74,16 @@ Host::~Host()
 {
     disconnect();
     model()->listener = nullptr;
-    if (m_references != 0)
-        complain("references to the host were left: " + std::to_string(m_references));
+    if (const ULONG left = references(); left != 0)
+        complain("references to the host were left: " + std::to_string(left));
 }
 
 HRESULT Host::connect(IovProvider* provider)
 {
+    {
+        const ScopedLock lock(m_hostLifeLock);
+        m_letGo = m_hostGone = false;
+    }
     m_provider = provider;
     return provider->Initialize(static_cast<IovHost*>(this), 0, static_cast<IovHostServices*>(this), 0);
 }
@@ -90,7 +94,31 @@ HRESULT Host::disconnect()
     waitForJobs();
     dropItems();
     const auto provider = std::exchange(m_provider, nullptr);
-    return provider ? provider->Uninitialize() : S_OK;
+    const HRESULT result = provider ? provider->Uninitialize() : S_OK;
+    letGo();
+    return result;
+}
+
+void Host::letGo()
+{
+    const ScopedLock lock(m_hostLifeLock);
+    m_letGo = true;
+    m_hostGone = m_hostReferences == 0;
+}
+
+ULONG Host::references() const noexcept
+{
+    const ScopedLock lock(m_hostLifeLock);
+    return static_cast<ULONG>(m_hostReferences + m_references);
+}
+
+void Host::checkHostIsThere(std::string_view call) const noexcept
+{
+    if (!call.starts_with("IovHost::"))
+        return;
+    if (const ScopedLock lock(m_hostLifeLock); !m_hostGone)
+        return;
+    complain(std::string(call) + " reached the host after its last release");
 }
 
 CvlComPtr<IUnknown> Host::item(const VLIM& moniker)
@@ -318,7 +346,7 @@ void Host::passOn(const Changes& changes)
         onChanges(changes);
 }
 
-HRESULT Host::QueryInterface(REFIID iid, void** result) noexcept
+HRESULT Host::queryPart(REFIID iid, void** result) noexcept
 {
     if (m_withheld.contains(iid)) {
         *result = nullptr;
@@ -327,14 +355,24 @@ HRESULT Host::QueryInterface(REFIID iid, void** result) noexcept
     return CVLComObjectRootBase::InternalQueryInterface(this, iid, result);
 }
 
-ULONG Host::AddRef() noexcept
+ULONG Host::addReference(bool toHostPart) noexcept
 {
-    return InterlockedIncrement(&m_references);
+    if (!toHostPart)
+        return InterlockedIncrement(&m_references);
+    checkHostIsThere("IovHost::AddRef");
+    const ScopedLock lock(m_hostLifeLock);
+    return ++m_hostReferences;
 }
 
-ULONG Host::Release() noexcept
+ULONG Host::releaseReference(bool toHostPart) noexcept
 {
-    return InterlockedDecrement(&m_references);
+    if (!toHostPart)
+        return InterlockedDecrement(&m_references);
+    checkHostIsThere("IovHost::Release");
+    const ScopedLock lock(m_hostLifeLock);
+    if (--m_hostReferences == 0 && m_letGo)
+        m_hostGone = true;
+    return m_hostReferences;
 }
 
 HRESULT Host::GetClassExtension(GUID id, IUnknown** extension) noexcept

@@ -4,6 +4,7 @@
 #include "sdk/explorer/Item.h"
 #include "sdk/explorer/Provider.h"
 #include "sdk/explorer/Wizard.h"
+#include "standins/model/Calls.h"
 #include "standins/model/Model.h"
 #include "support/com/BStr.h"
 #include "support/com/ComObject.h"
@@ -67,14 +68,31 @@ struct HostLog {
     std::vector<MSG> keys;
 };
 
+/// One of the host's interfaces. The host counts the references to its IovHost part apart from those to the rest, as
+/// the explorer's host is an object of its own: a provider keeps it without a reference.
+template <class Interface, bool kHostPart = false>
+class HostInterface : public Interface {
+public:
+    STDMETHODIMP QueryInterface(REFIID iid, void** result) noexcept final { return queryPart(iid, result); }
+    STDMETHODIMP_(ULONG) AddRef() noexcept final { return addReference(kHostPart); }
+    STDMETHODIMP_(ULONG) Release() noexcept final { return releaseReference(kHostPart); }
+
+protected:
+    virtual HRESULT queryPart(REFIID iid, void** result) noexcept = 0;
+    virtual ULONG addReference(bool toHostPart) noexcept = 0;
+    virtual ULONG releaseReference(bool toHostPart) noexcept = 0;
+};
+
 /// The explorer as a provider sees it, for the tests and the stand-in explorer alike. It passes the model's changes
 /// on to its sinks and builds its items through the provider. Its references are counted, but they do not own it.
-class Host : public IovHost2,
-             public IovHostServices2,
-             public IovItemExtensions,
-             public IovComponentInfo,
-             public IovHostKeyboard,
-             public IovHostSystemKeys {
+/// Once the explorer has let go of it, its IovHost part is gone with its last reference: a call or a reference that
+/// reaches it after that is a failure.
+class Host : public HostInterface<IovHost2, true>,
+             public HostInterface<IovHostServices2>,
+             public HostInterface<IovItemExtensions>,
+             public HostInterface<IovComponentInfo>,
+             public HostInterface<IovHostKeyboard>,
+             public HostInterface<IovHostSystemKeys> {
 public:
     static auto GetInterfaceMap()
     {
@@ -87,10 +105,14 @@ public:
     Host& operator=(const Host&) = delete;
     virtual ~Host();
 
-    /// Calls the provider's Initialize, and makes items through it from now on.
+    /// Calls the provider's Initialize, and makes items through it from now on. The host is there again.
     HRESULT connect(IovProvider* provider);
-    /// Runs the jobs that are left, drops every item and calls Uninitialize.
+    /// Runs the jobs that are left, drops every item, calls Uninitialize and lets go of the host.
     HRESULT disconnect();
+    /// What the explorer does after Uninitialize: from the last release of the IovHost part on, it is gone.
+    void letGo();
+    /// To every part of the host.
+    ULONG references() const noexcept;
 
     /// The explorer's item: the provider's, aggregated and advised, or else a plain one. Only the machine and the
     /// object id of the moniker count. Null for what does not exist. Only the host's own thread makes new items.
@@ -142,10 +164,6 @@ public:
     HRESULT keyAnswer = S_FALSE;                            ///< PreTranslateMessage's
     HRESULT systemKeyAnswer = S_FALSE;                      ///< WantsSystemKeys's
 
-    STDMETHODIMP QueryInterface(REFIID iid, void** result) noexcept override;
-    STDMETHODIMP_(ULONG) AddRef() noexcept override;
-    STDMETHODIMP_(ULONG) Release() noexcept override;
-
     STDMETHODIMP GetClassExtension(GUID id, IUnknown** extension) noexcept override;
     STDMETHODIMP AdviseChangeNotify(IovChangeNotify* sink, GUID filter, DWORD mask) noexcept override;
     STDMETHODIMP UnadviseChangeNotify(IovChangeNotify* sink) noexcept override;
@@ -176,12 +194,33 @@ public:
     STDMETHODIMP PreTranslateMessage(MSG* message) noexcept override;
     STDMETHODIMP WantsSystemKeys() noexcept override;
 
+protected:
+    HRESULT queryPart(REFIID iid, void** result) noexcept override;
+    ULONG addReference(bool toHostPart) noexcept override;
+    ULONG releaseReference(bool toHostPart) noexcept override;
+
 private:
     struct Sink {
         CvlComPtr<IovChangeNotify> sink;
         GUID filter{};
         std::unique_ptr<Open> open = std::make_unique<Open>("change-notification sink");
     };
+
+    // In place of the stand-ins' own: a call to the IovHost part is a failure once that part is gone. GetItemUI,
+    // which the host services share with it, counts as the host's.
+    template <class Body>
+    HRESULT serve(std::string_view call, Body&& body) noexcept
+    {
+        checkHostIsThere(call);
+        return standin::serve(call, std::forward<Body>(body));
+    }
+    template <class Body>
+    HRESULT serveRelease(std::string_view call, Body&& body) noexcept
+    {
+        checkHostIsThere(call);
+        return standin::serveRelease(call, std::forward<Body>(body));
+    }
+    void checkHostIsThere(std::string_view call) const noexcept;
 
     template <class Entry>
     void record(std::vector<Entry> HostLog::*list, const std::type_identity_t<Entry>& entry);
@@ -192,7 +231,12 @@ private:
 
     mutable Brindle::CvlCS m_lock;
     const DWORD m_thread = GetCurrentThreadId();
-    LONG m_references = 0;
+    LONG m_references = 0; ///< to every part but the IovHost part
+    /// Guards the IovHost part's life: its references, and whether the explorer has let go of it and it is gone.
+    mutable Brindle::CvlCS m_hostLifeLock;
+    LONG m_hostReferences = 0;
+    bool m_letGo = false;
+    bool m_hostGone = false;
     std::set<IID, GuidLess> m_withheld;
     CvlComPtr<IovProvider> m_provider;
     /// By machine, then by id. Ids of stored objects are unique, so those all stand under the local machine.

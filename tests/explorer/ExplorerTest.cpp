@@ -4,6 +4,11 @@
 
 #include <gmock/gmock.h>
 
+#include <commctrl.h>
+
+#include <filesystem>
+#include <fstream>
+
 using testing::HasSubstr;
 
 namespace {
@@ -126,6 +131,37 @@ TEST(ExplorerWithFocus, ClosesOnTheModulesRequestWithNothingLeftOpen)
 
     ASSERT_EQ(explorer.exitStatus(), 0U);
     EXPECT_EQ(explorer.output(), "");
+}
+
+TEST(ExplorerWithFocus, SavesItsReportUnderTheBuildFolder)
+{
+    // The installation lies in the build's folder.
+    const std::wstring report = standin::installationFolder() + L"..\\reports\\Report.html";
+    DeleteFileW(report.c_str());
+    const Explorer explorer(L"");
+    HWND window = explorer.window();
+    ASSERT_NE(window, nullptr);
+
+    // Its menus are out of another process's reach, but its toolbar's third button is Save Report.
+    constexpr WPARAM kSaveReportButton = 3;
+    HWND toolbar = FindWindowExW(window, nullptr, TOOLBARCLASSNAMEW, nullptr);
+    ASSERT_NE(toolbar, nullptr);
+    PostMessageW(window, WM_COMMAND, kSaveReportButton, reinterpret_cast<LPARAM>(toolbar));
+    // Another process's dialog sends no event that this one could wait for.
+    HWND dialog = window;
+    for (const DWORD start = GetTickCount(); dialog == window && GetTickCount() - start < kPatienceMs;)
+        dialog = GetLastActivePopup(window);
+    ASSERT_NE(dialog, window);
+    // Posted behind the dialog's OK, the close comes once the report is written.
+    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    PostMessageA(window, RegisterWindowMessageA("VL:OVK:CustomClose"), 0, 0);
+
+    ASSERT_EQ(explorer.exitStatus(), 0U);
+    EXPECT_EQ(explorer.output(), "");
+    std::ifstream saved(std::filesystem::path(report), std::ios::binary);
+    const std::string page{std::istreambuf_iterator<char>(saved), {}};
+    EXPECT_THAT(page, HasSubstr("Technical-Support Report"));
+    DeleteFileW(report.c_str());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <optional>
 #include <thread>
 
 using namespace standin;
@@ -40,6 +41,13 @@ int hiddenWindowsOf(HWND parent)
     for (HWND child = nullptr; (child = FindWindowExA(parent, child, nullptr, "CvlTKFuiProvider_tHiddenWindow"));)
         ++count;
     return count;
+}
+
+/// Other threads' windows under the main window send it messages as they come and go.
+void waitPumping(HANDLE event)
+{
+    while (MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
+        pumpMessages();
 }
 
 constexpr GUID kReassignNames = "{70CEE4CD-AA15-43C4-93EB-42ED6FD1DB9E}"_guid;
@@ -125,6 +133,58 @@ TEST_F(Lifecycle, RunsFromLoadingToUnloadingTwiceInOneProcess)
         pumpMessages();
         host.holdJobs();
     }
+}
+
+// The shutdown leaves the window of a thread that is busy past its wait to that thread. The thread may come back to
+// it only after the module has gone.
+TEST_F(Lifecycle, AHiddenWindowLeftToABusyThreadKeepsNoCodeOfTheUnloadedModule)
+{
+    const HWND mainWindow = host.mainWindow();
+    const auto newEvent = [] { return UniqueHandle(CreateEventA(nullptr, TRUE, FALSE, nullptr)); };
+    const UniqueHandle running = newEvent(), release = newEvent(), firstDispatched = newEvent();
+    const UniqueHandle unloaded = newEvent(), finished = newEvent();
+    onCall("IovHostServices::NotifyObject", [&] {
+        SetEvent(running.get());
+        WaitForSingleObject(release.get(), INFINITE);
+    });
+    std::optional<Module> module(std::in_place);
+    auto provider = module->provider();
+    ASSERT_EQ(host.connect(provider.get()), S_OK);
+    ASSERT_EQ(host.runJobs(), S_OK);
+
+    DWORD assistantThread = 0;
+    int leftOpen = -1;
+    std::thread assistant([&] {
+        assistantThread = GetCurrentThreadId();
+        const auto browse = findExport<void __stdcall(const char*)>(module->handle(), "_pvBrowseToItem@4");
+        browse("00000000-0000-0000-0000-000000000001");
+        browse("00000000-0000-0000-0000-000000000002");
+        const UINT dispatch = RegisterWindowMessageA("VL:OVK:RootDispatchMsg");
+        MSG message{};
+        while (message.message != dispatch && GetMessageA(&message, nullptr, 0, 0) > 0)
+            DispatchMessageA(&message);
+        SetEvent(firstDispatched.get());
+        WaitForSingleObject(unloaded.get(), INFINITE);
+        while (GetMessageA(&message, nullptr, 0, 0) > 0)
+            DispatchMessageA(&message);
+        leftOpen = hiddenWindowsOf(mainWindow);
+        SetEvent(finished.get());
+    });
+    waitPumping(running.get());
+    EXPECT_EQ(host.disconnect(), S_OK);
+    SetEvent(release.get());
+    waitPumping(firstDispatched.get());
+    provider.reset();
+    module.reset();
+    EXPECT_FALSE(Module::isInMemory());
+
+    SetEvent(unloaded.get());
+    PostThreadMessageA(assistantThread, WM_QUIT, 0, 0);
+    waitPumping(finished.get());
+    assistant.join();
+    EXPECT_EQ(leftOpen, 0);
+    EXPECT_THAT(host.log().notifications,
+                ElementsAre(Notification{L"", "{00000000-0000-0000-0000-000000000001}"_guid, 0x801}));
 }
 
 TEST_F(Lifecycle, SharesOneProviderUnlessAskedForANewOne)
@@ -442,10 +502,7 @@ TEST_F(Exports, WorkThatIsStillQueuedAtShutdownNeverRuns)
 
 TEST_F(Exports, APostThatTheShutdownOvertakesKeepsTheHostAliveAndLeavesNothing)
 {
-    const auto referencesToHost = [&] {
-        host.AddRef();
-        return host.Release();
-    };
+    const auto referencesToHost = [&] { return host.references(); };
     ULONG duringTheCall = 0;
     onCall("IovHostServices::GetMainWindow", [&] {
         host.disconnect();
@@ -474,9 +531,7 @@ TEST_F(Exports, TheShutdownDestroysAHiddenWindowOfAnotherThread)
         for (MSG message; GetMessageA(&message, nullptr, 0, 0) > 0;)
             DispatchMessageA(&message);
     });
-    for (HANDLE event = done.get();
-         MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0;)
-        pumpMessages();
+    waitPumping(done.get());
     EXPECT_EQ(ranOn, postedOn);
     EXPECT_EQ(hiddenWindowsOf(mainWindow), 1);
 

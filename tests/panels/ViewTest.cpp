@@ -174,6 +174,31 @@ TEST_F(PanelView, LeavesNothingWhenThePanelCannotBeHad)
     EXPECT_EQ(resultFor(L"Test.gxt"), E_FAIL);
 }
 
+TEST_F(PanelView, AViewClosedWhileItOpensLeavesNoWindowAndNoPanel)
+{
+    // The broker and the store may pump messages while the view opens, and the explorer may close the view then: as
+    // the panel opens, as its controls are written, and as it is attached last of all.
+    for (const char* call : {"IvlPVBroker::OpenGXRef", "IovsObject::GetID", "IvlPVBroker::AttachFrontPanel"}) {
+        SCOPED_TRACE(call);
+        bool closed = false;
+        onCall(call, [&] {
+            if (!std::exchange(closed, true))
+                view->DestroyWindow();
+        });
+        window = mainWindow;
+        EXPECT_EQ(view->OvkCreateWindow(mainWindow, &window), E_FAIL);
+        onCall(call, {});
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(window, nullptr);
+        EXPECT_EQ(GetWindow(mainWindow, GW_CHILD), nullptr);
+        EXPECT_EQ(openCount("panel") + openCount("broker") + openCount("pretranslator"), 0);
+
+        EXPECT_TRUE(create().isRunning());
+        EXPECT_EQ(view->DestroyWindow(), S_OK);
+        EXPECT_FALSE(IsWindow(window));
+    }
+}
+
 TEST_F(PanelView, WithoutAVersionIniAsksForVersionZeroAndActivatesThePanel)
 {
     install("config\\main.pvb");

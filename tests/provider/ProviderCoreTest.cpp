@@ -3,7 +3,10 @@
 #include "tests/fixture/StandInTest.h"
 
 #include "provider/registry/ItemInfoRegistry.h"
+#include "standins/model/Ledger.h"
 #include "support/vl/tolk/osdep/Event.h"
+
+#include <functional>
 
 using namespace standin;
 using testing::ElementsAre;
@@ -336,6 +339,75 @@ TEST_F(StoreObserver, AShutdownNeitherWaitsForARunningChangeNorLeavesItASessionT
         EXPECT_THAT(host.log().notifications, testing::Contains(Notification{L"", task, 0xDD6}));
         EXPECT_EQ(openCount("driver session"), 0);
     }
+}
+
+// The shutdown does not wait for a notification that runs, and after it the explorer lets go of its host.
+TEST_F(StoreObserver, ANotificationThatOutlivesTheShutdownCallsTheHostOnlyWhileItHoldsIt)
+{
+    constexpr DWORD kChildren = 0xEEC0000C;
+    addSystem(L"10.0.0.5");
+    const GUID remoteFolder = model()->system(L"10.0.0.5").taskFolder;
+    const auto remoteObserver = [] { return model()->system(L"10.0.0.5").storeAdvises.at(0).observer; };
+    const auto remoteStorage = openStorage(L"10.0.0.5");
+    const auto remoteObject = openObject(remoteFolder);
+
+    struct Held {
+        const char* notification;
+        const char* heldAt; ///< after the notification has begun, and before it calls the host
+        std::function<void()> prepare;
+        std::function<void()> run;
+    };
+    const Held helds[] = {
+        {"a change", "IovsObject::GetClass", [] {}, [&] { reportChange(folder, kChildren); }},
+        // The remote machine's folder is told last, after the host has been asked whether it knows it.
+        {"the end of a batch", "IovHostServices::NotifyItem",
+         [&] {
+             host.item(remoteFolder);
+             remoteObserver()->BeginChangeBatch(remoteStorage.get());
+             remoteObserver()->OnObjectChanged(remoteStorage.get(), remoteObject.get(), 1, &kChildren);
+         },
+         [&] { remoteObserver()->EndChangeBatch(remoteStorage.get()); }},
+    };
+    for (const auto& [notification, heldAt, prepare, run] : helds) {
+        SCOPED_TRACE(notification);
+        host.disconnect();
+        host.connect(provider.get());
+        host.runJobs();
+        advise();
+        advise(L"10.0.0.5");
+        prepare();
+
+        const DWORD explorersThread = GetCurrentThreadId();
+        const vl::tolk::osdep::Event holding(true, false);
+        const vl::tolk::osdep::Event shutDown(true, false);
+        std::atomic<bool> held = false;
+        onCall(heldAt, [&] {
+            if (GetCurrentThreadId() == explorersThread || held.exchange(true))
+                return;
+            holding.Set();
+            WaitForSingleObject(shutDown.get(), 30000);
+        });
+        std::jthread running(run);
+        holding.Wait();
+        host.disconnect();
+        shutDown.Set();
+        running.join();
+        onCall(heldAt, nullptr);
+        EXPECT_THAT(looseEnds(), testing::Not(testing::Contains(testing::HasSubstr("after its last release"))));
+    }
+
+    // One that begins after the shutdown tells nobody, even when the store still calls it.
+    host.connect(provider.get());
+    host.runJobs();
+    advise();
+    const auto kept = observer();
+    host.disconnect();
+    host.clearLog();
+    const auto storage = openStorage();
+    kept->BeginChangeBatch(storage.get());
+    EXPECT_EQ(kept->OnObjectChanged(storage.get(), openObject(folder).get(), 1, &kChildren), S_OK);
+    kept->EndChangeBatch(storage.get());
+    EXPECT_THAT(host.log().notifications, IsEmpty());
 }
 
 TEST_F(StoreObserver, AChangeOfAnObjectWhoseClassOrStoreCannotBeReadRefreshesNoFolder)

@@ -8,31 +8,52 @@ namespace {
 constexpr int kLongestLabel = 260;
 
 const wchar_t* const kNextEditProcedure = L"vltkfuiu:NextEditProcedure";
-const wchar_t* const kEnterPressed = L"vltkfuiu:EnterPressed";
+const wchar_t* const kEditEnding = L"vltkfuiu:EditEnding";
 
-/// Sits in front of the list's own handling of the edit control, and notes an Enter. It keeps nothing but two window
-/// properties. It lets go as the control is destroyed, since the list may then put the control's own procedure back.
-/// It is a Unicode procedure: an ANSI one would narrow what the user types.
-LRESULT CALLBACK watchForEnter(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+/// How the user has ended an edit so far, kept in a window property of the edit control.
+enum class EditEnding : UINT_PTR {
+    None,
+    Confirmed,
+    Cancelled
+};
+
+EditEnding endingOf(HWND edit) noexcept
+{
+    return static_cast<EditEnding>(reinterpret_cast<UINT_PTR>(GetPropW(edit, kEditEnding)));
+}
+
+void noteEnding(HWND edit, EditEnding ending) noexcept
+{
+    SetPropW(edit, kEditEnding, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(ending)));
+}
+
+/// Sits in front of the list's own handling of the edit control, and notes how the user ends the edit. It keeps nothing
+/// but two window properties. It lets go as the control is destroyed, since the list may then put the control's own
+/// procedure back. It is a Unicode procedure: an ANSI one would narrow what the user types.
+LRESULT CALLBACK watchForEnding(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
     const auto next = reinterpret_cast<WNDPROC>(GetPropW(edit, kNextEditProcedure));
-    if (message == WM_KEYDOWN && wParam == VK_RETURN)
-        SetPropW(edit, kEnterPressed, edit);
-    if (message == WM_DESTROY && GetWindowLongPtrW(edit, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(watchForEnter)) {
+    if (message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE))
+        noteEnding(edit, wParam == VK_RETURN ? EditEnding::Confirmed : EditEnding::Cancelled);
+    // The focus leaving the edit, to a click elsewhere or to another program, confirms it as Enter does. The edit that
+    // Escape closes may lose the focus as it goes, which cancels nothing that was confirmed.
+    if (message == WM_KILLFOCUS && endingOf(edit) != EditEnding::Cancelled)
+        noteEnding(edit, EditEnding::Confirmed);
+    if (message == WM_DESTROY && GetWindowLongPtrW(edit, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(watchForEnding)) {
         SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(next));
         RemovePropW(edit, kNextEditProcedure);
-        RemovePropW(edit, kEnterPressed);
+        RemovePropW(edit, kEditEnding);
     }
     return CallWindowProcW(next, edit, message, wParam, lParam);
 }
 
-void watchForEnterIn(HWND edit) noexcept
+void watchForEndingOf(HWND edit) noexcept
 {
     if (!edit || GetPropW(edit, kNextEditProcedure))
         return;
     const LONG_PTR next = GetWindowLongPtrW(edit, GWLP_WNDPROC);
     if (SetPropW(edit, kNextEditProcedure, reinterpret_cast<HANDLE>(next)))
-        SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watchForEnter));
+        SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(watchForEnding));
 }
 
 LVITEMA itemAt(int line, UINT mask) noexcept
@@ -201,7 +222,7 @@ bool ReportList::editLabel(int line) const noexcept
 LabelEditor ReportList::labelEditor() const noexcept
 {
     const auto edit = reinterpret_cast<HWND>(send(LVM_GETEDITCONTROL));
-    watchForEnterIn(edit);
+    watchForEndingOf(edit);
     return LabelEditor(edit);
 }
 
@@ -223,7 +244,7 @@ std::optional<std::wstring> LabelEditor::text() const
 
 bool LabelEditor::confirmed() const noexcept
 {
-    return m_window && GetPropW(m_window, kEnterPressed) != nullptr;
+    return m_window && endingOf(m_window) == EditEnding::Confirmed;
 }
 
 void ReportList::setStates(int line, UINT mask, UINT states) const noexcept

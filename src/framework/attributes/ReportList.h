@@ -24,7 +24,7 @@ public:
     void offer(const std::wstring& text) const noexcept;
     /// The whole text as it stands; none once the control is gone.
     std::optional<std::wstring> text() const;
-    /// Whether the user has pressed Enter in it.
+    /// Whether the user has confirmed the text: with Enter, or by moving the focus away. Escape confirms nothing.
     bool confirmed() const noexcept;
 
 private:

@@ -47,6 +47,13 @@ std::wstring resourceModulePath()
 
 } // namespace
 
+ULONG CovItemUI::InternalRelease() noexcept
+{
+    if (!m_liveItems)
+        return CVLComObjectRoot::InternalRelease();
+    return m_liveItems->release(m_moniker, this, [this] { return CVLComObjectRoot::InternalRelease(); });
+}
+
 void CovItemUI::leaveLiveTables() noexcept
 {
     if (m_liveItems)

@@ -169,10 +169,11 @@ protected:
         DWORD value = 0;
     };
 
-    ~CovItemUI() { leaveLiveTables(); }
+    ~CovItemUI() = default;
 
-    /// From here on the provider no longer finds this item. Another item of the same name keeps its entries.
-    void leaveLiveTables() noexcept;
+    /// The object templates' step for the item's own count. At 0 the item leaves the live-item tables, while all of
+    /// it still stands: its parts call the driver as they go, and meanwhile nobody may find it.
+    ULONG InternalRelease() noexcept;
 
     static bool isOverlay(long iconState) noexcept
     {
@@ -236,6 +237,9 @@ private:
         CLIPFORMAT id;
         HRESULT (CovItemUI::*render)(FORMATETC*, STGMEDIUM*);
     };
+
+    /// From here on the provider no longer finds this item. Another item of the same name keeps its entries.
+    void leaveLiveTables() noexcept;
 
     std::vector<DataFormat> offeredFormats() const;
     DataFormat offeredFormat(const FORMATETC& wanted) const;

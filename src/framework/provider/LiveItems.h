@@ -35,6 +35,20 @@ public:
     /// stand there by now, and its entries stay.
     void remove(const VLIM& moniker, const CovItemUI* only) noexcept;
 
+    /// Lets an item's count fall, and takes its entries out when it reaches 0, before any part of the item goes. The
+    /// count falls with both tables locked, and a look-up adds its reference under its table's lock, so it finds a
+    /// live item or none. `fall` lowers the count and gives the new one.
+    template <class Fall>
+    ULONG release(const VLIM& moniker, const CovItemUI* item, Fall&& fall) noexcept
+    {
+        const ScopedLock firstLock(first.m_lock);
+        const ScopedLock secondLock(second.m_lock);
+        const ULONG count = fall();
+        if (count == 0)
+            remove(moniker, item);
+        return count;
+    }
+
     CovProvider* provider GUARDED_BY(CovProvider::s_lock) = nullptr; ///< null once it is gone
     CovLiveItemTable first;                                          ///< every item
     CovLiveItemTable second;                                         ///< the items that override no other

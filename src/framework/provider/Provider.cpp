@@ -121,10 +121,15 @@ void CovProvider::EnterInSecondTable(CovItemUI& item)
 
 CvlComPtr<CovItemUI> CovProvider::FindItemUI(const VLIM& moniker) const
 {
+    return FindItemUI(m_host, moniker);
+}
+
+CvlComPtr<CovItemUI> CovProvider::FindItemUI(IovHost* host, const VLIM& moniker) const
+{
     // Asking the host also makes it create the item if it has not yet done so.
     const VLIM wanted = copyOf(moniker);
     CvlComPtr<IUnknown> hostItem;
-    if (!m_host || FAILED(m_host->GetItemUI(&wanted, hostItem.put())))
+    if (!host || FAILED(host->GetItemUI(&wanted, hostItem.put())))
         return nullptr;
     if (auto item = m_liveItems->first.find(wanted))
         return item;

@@ -81,6 +81,9 @@ public:
     const std::shared_ptr<CovLiveItems>& liveItems() const noexcept { return m_liveItems; }
     /// The live item that the explorer has for a moniker or for an alias of it, or null.
     CvlComPtr<CovItemUI> FindItemUI(const VLIM& moniker) const;
+    /// The same through a host that the caller holds a reference to, as a caller on another thread must: the explorer
+    /// may let go of its host after Uninitialize while that caller still runs.
+    CvlComPtr<CovItemUI> FindItemUI(IovHost* host, const VLIM& moniker) const;
 
     virtual const wchar_t* GetProfileName() const noexcept { return s_profileName.c_str(); }
     /// A shared small icon of the module, or null.

@@ -25,7 +25,7 @@ public:
     ~CovDisplay() override { leaveView(); }
 
     /// Writes `window` as soon as there is one. After a failure the view destroys that window, or deletes a display
-    /// that has none.
+    /// that has none. So it does when the explorer closes the view while this runs, once this has returned.
     virtual HRESULT OvkCreateWindow(HWND /*parent*/, HWND* /*window*/) { return E_FAIL; }
     virtual HRESULT Deactivating() { return S_OK; }
     virtual HRESULT Activate() { return S_OK; }

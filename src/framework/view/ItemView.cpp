@@ -50,6 +50,17 @@ HRESULT addDisplayEntries(CovDisplay* display, HRESULT (CovPlainMenus::*build)(D
     return S_OK;
 }
 
+/// Ends a display that its view no longer wants. One that has made its window belongs to it, and goes with it.
+void closeDisplay(const CovDisplay::Link& display, HWND window) noexcept
+{
+    if (!display.get())
+        return;
+    if (window)
+        ::DestroyWindow(window);
+    else
+        const std::unique_ptr<CovDisplay> withoutWindow(display.get());
+}
+
 } // namespace
 
 void CovpItemView::Init(CovItemUI* item, const GUID& viewId, CvlBStr caption, DWORD viewWord, HICON icon,
@@ -96,17 +107,19 @@ STDMETHODIMP CovpItemView::OvkCreateWindow(HWND parent, HWND* window) noexcept
     HRESULT result = S_OK;
     if (m_display.get())
         SetParent(m_window, parent);
-    else if (result = guarded([&] { return createWindow(parent); }); FAILED(result))
-        discardDisplay();
-    *window = m_window;
+    else
+        result = guarded([&] { return createWindow(parent); });
+    *window = SUCCEEDED(result) ? m_window : nullptr;
     return result;
 }
 
 STDMETHODIMP CovpItemView::DestroyWindow() noexcept
 {
-    // Forgotten first, since the explorer may call again while the window is going.
+    // Forgotten first, since the explorer may call again while the window is going. A display without a window is
+    // still making it, and this call comes from a message that it pumps. Its window would take the display with it in
+    // the middle of that work, so the creation destroys what was made once the display has returned.
     HWND window = std::exchange(m_window, nullptr);
-    if (std::exchange(m_display, {}).get())
+    if (std::exchange(m_display, {}).get() && window)
         ::DestroyWindow(window);
     return S_OK;
 }
@@ -204,18 +217,25 @@ HRESULT CovpItemView::createWindow(HWND parent)
     CovDisplay* display = CreateDisplay().release();
     if (!display)
         return E_FAIL;
-    m_display = CovDisplay::Link(*display);
+    const CovDisplay::Link opening(*display);
+    m_display = opening;
 
-    const HRESULT result =
-        timed("CovDisplay::OvkCreateWindow", owningItem(), [&] { return display->OvkCreateWindow(parent, &m_window); });
-    return FAILED(result) || (m_window && m_display.get()) ? result : E_FAIL;
-}
-
-void CovpItemView::discardDisplay() noexcept
-{
-    const CovDisplay::Link display = m_display;
-    DestroyWindow();
-    const std::unique_ptr<CovDisplay> withoutWindow(display.get());
+    // The window becomes the view's only once the display has made it whole.
+    HWND window = nullptr;
+    const HRESULT result = guarded([&] {
+        return timed("CovDisplay::OvkCreateWindow", owningItem(),
+                     [&] { return display->OvkCreateWindow(parent, &window); });
+    });
+    // The display may have pumped messages, and the explorer may have closed the view meanwhile.
+    const bool kept = opening.get() && m_display.get() == opening.get();
+    if (SUCCEEDED(result) && window && kept) {
+        m_window = window;
+        return result;
+    }
+    if (m_display.get() == opening.get())
+        m_display = {};
+    closeDisplay(opening, window);
+    return FAILED(result) ? result : E_FAIL;
 }
 
 void CovpItemView::ensureWindow() noexcept

@@ -78,14 +78,13 @@ protected:
 
 private:
     HRESULT createWindow(HWND parent);
-    void discardDisplay() noexcept;
     void ensureWindow() noexcept;
     HRESULT tellDisplay(const char* name, HRESULT (CovDisplay::*operation)(), HRESULT withoutDisplay = S_OK) noexcept;
 
     CovpViewEntry m_entry;
     CvlComPtr<CovItemUI> m_item;
     CovDisplay::Link m_display;
-    HWND m_window = nullptr; ///< means nothing once the display is gone
+    HWND m_window = nullptr; ///< null while the display makes its window; means nothing once the display is gone
 };
 
 /// A view whose display is a `Display`, made from the owning item.

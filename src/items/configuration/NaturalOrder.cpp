@@ -1,5 +1,7 @@
 #include "items/configuration/NaturalOrder.h"
 
+#include "sdk/Platform.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cwctype>
@@ -9,10 +11,30 @@ namespace {
 
 constexpr std::int64_t kLargestNumber = std::numeric_limits<std::int32_t>::max();
 
-/// Not iswdigit, which also takes the digits of other scripts.
+bool isAsciiDigit(wchar_t c) noexcept
+{
+    return c >= L'0' && c <= L'9';
+}
+
+/// The digits of every script count, since a Japanese input method types full-width ones. iswdigit is slow enough to
+/// matter in a sort, and the ASCII digits are the only ones below 0x80.
 bool startsWithDigit(std::wstring_view text) noexcept
 {
-    return !text.empty() && text.front() >= L'0' && text.front() <= L'9';
+    if (text.empty())
+        return false;
+    const wchar_t c = text.front();
+    return isAsciiDigit(c) || (c >= 0x80 && std::iswdigit(c));
+}
+
+/// A digit of another script whose value the system cannot tell counts as 0, as it does for _wtol.
+int digitValue(wchar_t digit) noexcept
+{
+    if (isAsciiDigit(digit))
+        return digit - L'0';
+    wchar_t folded[2]{};
+    const bool known =
+        FoldStringW(MAP_FOLDDIGITS, &digit, 1, folded, std::size(folded)) == 1 && isAsciiDigit(folded[0]);
+    return known ? folded[0] - L'0' : 0;
 }
 
 /// Takes a run of digits off the front. A number that is too large counts as the largest, as it does for _wtol.
@@ -20,15 +42,25 @@ int takeNumber(std::wstring_view& text) noexcept
 {
     std::int64_t number = 0;
     for (; startsWithDigit(text); text.remove_prefix(1))
-        number = std::min(number * 10 + (text.front() - L'0'), kLargestNumber);
+        number = std::min(number * 10 + digitValue(text.front()), kLargestNumber);
     return static_cast<int>(number);
 }
 
-/// Takes one character off the front of each text, and gives their difference in upper case.
+/// What a character is compared by when the other is no digit: its upper case, and for a digit of another script the
+/// ASCII digit of its value. Then the digits of all scripts lie between the same two other characters, and two texts
+/// whose numbers are equal in different scripts compare alike with any third.
+int comparisonCode(wchar_t c) noexcept
+{
+    if (c >= 0x80 && std::iswdigit(c))
+        return L'0' + digitValue(c);
+    return static_cast<int>(std::towupper(c));
+}
+
+/// Takes one character off the front of each text, and gives the difference of their comparison codes.
 int takeCharacters(std::wstring_view& a, std::wstring_view& b) noexcept
 {
     // towupper is slow enough to dominate the sorting.
-    const int difference = a.front() == b.front() ? 0 : std::towupper(a.front()) - std::towupper(b.front());
+    const int difference = a.front() == b.front() ? 0 : comparisonCode(a.front()) - comparisonCode(b.front());
     a.remove_prefix(1);
     b.remove_prefix(1);
     return difference;

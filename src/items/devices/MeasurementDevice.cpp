@@ -135,8 +135,11 @@ void CMeasurementDevice::OnToolbar(MenuWriter& toolbar)
 
 void CMeasurementDevice::OnConfigure()
 {
-    tStatus2 status;
-    CGXPropSheet sheet(storageObject(), hardwareSession(), GetConfigUISession(status), nullptr, getMainWindow());
+    // A session that does not open is not the save's failure, nor one to report: the pages edit the device without
+    // it, and OK still saves what the user entered there.
+    tStatus2 dropped;
+    const std::uint32_t uiSession = GetConfigUISession(dropped);
+    CGXPropSheet sheet(storageObject(), hardwareSession(), uiSession, nullptr, getMainWindow());
     const std::string title = sheetTitle();
     sheet.SetCaption(title);
 
@@ -152,6 +155,7 @@ void CMeasurementDevice::OnConfigure()
     if (sheet.DoModal() != IDOK)
         return;
 
+    tStatus2 status;
     pvSaveConfiguration(hardwareSession(), status.codeWord());
     if (status.isError())
         showErrorBox(kBlankText, IDS_CONFIGURATION, status);
@@ -197,8 +201,11 @@ void CMeasurementDevice::OnConfigureTEDS()
 
 CvlComPtr<IvlPVBroker> CMeasurementDevice::GetBroker(tStatus2& status)
 {
-    if (!m_broker)
-        m_broker = getExplorerBroker(tTKFuiProviderUtils::getConfigLibraryVersion(status));
+    if (!m_broker) {
+        // A library without its version ini takes version 0; only a missing broker is a failure.
+        tStatus2 dropped;
+        m_broker = getExplorerBroker(tTKFuiProviderUtils::getConfigLibraryVersion(dropped));
+    }
     if (!m_broker)
         setStatus(status, kStatusResourceUnavailable);
     return m_broker;

@@ -44,12 +44,16 @@ void CZELQChassis::OnConfigureSimulatedChassis()
     const UniqueConfigUISession session(
         nVLDPAI100::getConfigUISession(targetHost().c_str(), nVLDPAI100::kForInMemoryWork, status));
     CModalGX2 modal(kChassisPanel, nullptr, 0, session.get(), getMainWindow(), status);
-    GUID inMemory{};
-    nVLDPAI100::getMatchingGUIDFromInMemoryStorage(session.get(), GetDriverObjectID(status), &inMemory, status);
     if (status.isError())
         return tTKFuiProviderUtils::showErrorBox(IDS_UNABLE_TO_LAUNCH_DIALOG, IDS_CONFIGURATION, status);
 
-    modal.controls().write(control::kChassisGuid, inMemory);
+    // The panel runs without the copy as well. It is then handed the zero GUID, which names no chassis, since the
+    // driver does not say what it leaves in the GUID of a failed look-up.
+    tStatus2 lookupStatus;
+    GUID inMemory{};
+    nVLDPAI100::getMatchingGUIDFromInMemoryStorage(session.get(), GetDriverObjectID(lookupStatus), &inMemory,
+                                                   lookupStatus);
+    modal.controls().write(control::kChassisGuid, lookupStatus.isError() ? GUID{} : inMemory);
     modal.RunModal();
     notifyItem(moniker(), kNotifyAllChanged);
 }

@@ -26,7 +26,11 @@ namespace nProviderUtils {
 /// Without a main window the function is dropped.
 void postToHiddenWindow(UniqueThreadFnc function);
 
-/// Drops the functions that have not run yet.
+/// Drops the functions that have not run yet. A window of a thread that is busy closes when that thread comes back
+/// to it, and runs nothing more.
 void destroyHiddenWindows() noexcept;
+
+/// For the module's unload: takes our code off the windows whose threads have not yet come back to close them.
+void unhookHiddenWindows() noexcept;
 
 } // namespace nProviderUtils

@@ -41,15 +41,17 @@ public:
     static auto GetInterfaceMap() { return CVLComInterfaceMap<IovsStorageObserver>(); }
 
     explicit CvlTKFStorageObserver(CovProvider& provider)
-        : m_liveItems(provider.liveItems()), m_services(provider.GetHostServices())
+        : m_liveItems(provider.liveItems()), m_host(provider.GetHost()), m_services(provider.GetHostServices())
     {}
 
     /// Lets go of the host and of the items, even if the store should keep the observer.
     void disconnect() noexcept
     {
+        CvlComPtr<IovHost> host;
         CvlComPtr<IovHostServices> services;
         Pending pending;
         const ScopedLock lock(m_lock);
+        std::swap(host, m_host);
         std::swap(services, m_services);
         std::swap(pending, m_pending);
     }
@@ -89,8 +91,11 @@ public:
     STDMETHODIMP Method9(OvkWord, OvkWord, OvkWord, OvkWord, OvkWord, OvkWord) noexcept override { return S_OK; }
 
 private:
+    /// Whom a notification tells, held for as long as it runs. The shutdown does not wait for it, and the explorer may
+    /// let go of its host meanwhile, so it reaches the host only through this reference, never through the provider.
     struct Audience {
         CvlComPtr<CovProvider> provider;
+        CvlComPtr<IovHost> host;
         CvlComPtr<IovHostServices> services;
         SessionCacheEra sessions = 0; ///< read under the lock, so before a shutdown that takes the observer off
 
@@ -111,7 +116,7 @@ private:
     {
         const auto provider = CovProvider::ownerOf(*m_liveItems);
         const ScopedLock lock(m_lock);
-        return m_services ? Audience{provider, m_services, sessionCacheEra()} : Audience{};
+        return m_services ? Audience{provider, m_host, m_services, sessionCacheEra()} : Audience{};
     }
 
     void collect(Items Pending::*items, const CvlComPtr<CovItemUI>& item)
@@ -155,7 +160,7 @@ private:
     {
         VLIM moniker;
         FillVLIMFromStorageObject(&moniker, object.get());
-        const auto item = told.provider->FindItemUI(moniker);
+        const auto item = told.provider->FindItemUI(told.host.get(), moniker);
         if (item)
             told.notify(moniker, kNotifyObjectChanged);
         if (auto* device = dynamic_cast<CvlTKFuiItemBase*>(item.get())) {
@@ -169,7 +174,7 @@ private:
             for (const auto& parent : object.getReferenceArray(kAttrParents, status)) {
                 VLIM parentMoniker;
                 if (SUCCEEDED(FillVLIMFromSession(&parentMoniker, home.get(), tOvsObjectRef(parent).getID(status))))
-                    collect(&Pending::referring, told.provider->FindItemUI(parentMoniker));
+                    collect(&Pending::referring, told.provider->FindItemUI(told.host.get(), parentMoniker));
             }
         } else if (nVLMHWCF100::isType(classId, kClassContainer, status)) {
             for (const DWORD attribute : attributes) {
@@ -190,13 +195,16 @@ private:
 
         for (const std::wstring& machine : pending.machines) {
             const VLIM folder = deviceFolderOf(machine);
-            if (machine.empty() || SUCCEEDED(told.provider->GetHost()->CheckItem(&folder)))
+            if (machine.empty() || (told.host && SUCCEEDED(told.host->CheckItem(&folder))))
                 told.notify(folder, kNotifyChildrenChanged);
         }
     }
 
     const std::shared_ptr<CovLiveItems> m_liveItems; ///< the way to the provider, which owns the observer
+    /// Guards the host's two interfaces, which the observer holds from its advise to the shutdown, what waits for the
+    /// end of the outermost batch, and the depth.
     mutable Brindle::CvlCS m_lock;
+    CvlComPtr<IovHost> m_host GUARDED_BY(m_lock);
     CvlComPtr<IovHostServices> m_services GUARDED_BY(m_lock);
     Pending m_pending GUARDED_BY(m_lock);
     unsigned m_batchDepth GUARDED_BY(m_lock) = 0;

@@ -62,14 +62,6 @@ private:
     const ItemRule m_rule;
 };
 
-/// An item that leaves the live-item tables before any of its parts is destroyed. Those parts call the driver as they
-/// go, and the storage observer must not find an item meanwhile that the explorer released without a Detach.
-template <class Item>
-class CovpListedItem : public Item {
-protected:
-    ~CovpListedItem() { this->leaveLiveTables(); }
-};
-
 /// Creates a T, which is a tree item or a wizard, and binds it to nothing but the provider.
 template <class T>
 class CovpBindableItemInfoT : public CovpBindableItemInfo {
@@ -87,11 +79,9 @@ protected:
 
 private:
     static constexpr bool kIsWizard = std::derived_from<T, CovCreateNewWizard>;
-    using Created = std::conditional_t<kIsWizard, T, CovpListedItem<T>>;
-
     CvlComPtr<IUnknown> Instantiate(const ItemRequest& request, const GUID& objectId, IUnknown* outer) final
     {
-        const auto object = CVLComPolyObject<Created>::CreateAddRefed(outer);
+        const auto object = CVLComPolyObject<T>::CreateAddRefed(outer);
         T& item = object->Contained();
         if constexpr (kIsWizard)
             item.SetTarget(&request.moniker);

@@ -190,6 +190,9 @@ private:
     ~CVLComObject() { this->PinForDestruction(); }
 };
 
+template <class T>
+class CVLComPolyObject;
+
 /// T as a part of an outer object, whose count and identity it shares.
 template <class T>
 class CVLComContainedObject final : public T {
@@ -209,12 +212,21 @@ public:
     STDMETHODIMP_(ULONG) Release() noexcept override { return m_outer->Release(); }
 
 private:
+    friend CVLComPolyObject<T>;
+
+    // The count of the object that contains this part, which is the outer object's reference on it. It is kept in
+    // T's root and falls through T's own step, so that a class that settles something as its count falls settles it
+    // also when it is aggregated.
+    ULONG addRefOwn() noexcept { return this->InternalAddRef(); }
+    ULONG releaseOwn() noexcept { return this->InternalRelease(); }
+    void pinOwn() noexcept { this->PinForDestruction(); }
+
     IUnknown* const m_outer;
 };
 
 /// T as an object that may be aggregated. Without an outer object it is its own.
 template <class T>
-class CVLComPolyObject final : public IUnknown, private CVLComObjectRoot, private CVLComCreator<CVLComPolyObject<T>> {
+class CVLComPolyObject final : public IUnknown, private CVLComCreator<CVLComPolyObject<T>> {
 public:
     /// E_OUTOFMEMORY when there is no memory, or T's constructor throws.
     static HRESULT CreateInstance(IUnknown* outer, CVLComPolyObject** object) noexcept
@@ -234,18 +246,18 @@ public:
 
     STDMETHODIMP QueryInterface(REFIID iid, void** result) noexcept override
     {
-        if (!result || !IsUnknownID(iid))
-            return InternalQueryInterface<T>(&m_contained, iid, result);
+        if (!result || !CVLComObjectRootBase::IsUnknownID(iid))
+            return CVLComObjectRootBase::InternalQueryInterface<T>(&m_contained, iid, result);
         *result = static_cast<IUnknown*>(this);
         AddRef();
         return S_OK;
     }
 
-    STDMETHODIMP_(ULONG) AddRef() noexcept override { return InternalAddRef(); }
+    STDMETHODIMP_(ULONG) AddRef() noexcept override { return m_contained.addRefOwn(); }
 
     [[gnu::noinline]] STDMETHODIMP_(ULONG) Release() noexcept override
     {
-        const ULONG count = InternalRelease();
+        const ULONG count = m_contained.releaseOwn();
         if (count == 0)
             delete this;
         return count;
@@ -255,7 +267,7 @@ private:
     friend CVLComCreator<CVLComPolyObject>;
 
     explicit CVLComPolyObject(IUnknown* outer) : m_contained(outer ? outer : this) {}
-    ~CVLComPolyObject() { PinForDestruction(); }
+    ~CVLComPolyObject() { m_contained.pinOwn(); }
 
     CVLComContainedObject<T> m_contained;
 };

@@ -718,6 +718,36 @@ TEST_F(AttributeView, MayBeDestroyedByTheActionThatItStarts)
     EXPECT_EQ(callCount("IovHost::UnadviseChangeNotify"), 2);
 }
 
+TEST_F(AttributeView, AViewClosedWhileItOpensLeavesNoWindowSinkOrReference)
+{
+    addChild(L"A");
+    // Each of these may pump messages while the view makes its window, and the explorer may close the view then.
+    for (const char* call : {"IovHost::GetIconCache", "IovHost::AdviseChangeNotify", "IovsObject::GetString"}) {
+        SCOPED_TRACE(call);
+        const auto made = CVLComObject<CovpItemViewT<CovAttributeView>>::CreateAddRefed();
+        made->Init(owner.get(), newId(), CvlBStr(L"Attributes"), kStandardViewWord, nullptr);
+        bool closed = false;
+        onCall(call, [&] {
+            if (!std::exchange(closed, true))
+                made->DestroyWindow();
+        });
+        HWND window = host.mainWindow();
+        EXPECT_EQ(made->OvkCreateWindow(host.mainWindow(), &window), E_FAIL);
+        onCall(call, {});
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(window, nullptr);
+        EXPECT_EQ(GetWindow(host.mainWindow(), GW_CHILD), nullptr);
+        EXPECT_EQ(host.lastSink(), nullptr);
+
+        ASSERT_EQ(made->OvkCreateWindow(host.mainWindow(), &window), S_OK);
+        list = FindWindowExA(window, nullptr, "SysListView32", nullptr);
+        EXPECT_THAT(shown(), ElementsAre("A"));
+        EXPECT_EQ(made->DestroyWindow(), S_OK);
+        EXPECT_FALSE(IsWindow(window));
+        EXPECT_EQ(host.lastSink(), nullptr);
+    }
+}
+
 TEST_F(AttributeView, ADragLastsWhileAButtonIsDown)
 {
     CovAttributeView display(owner.get());
@@ -863,34 +893,118 @@ TEST_F(LabelEditingWithFocusAbroad, RenamesWithTheWholeTypedTextAndOnlyWhenItCha
     }
 }
 
-TEST_F(LabelEditingWithFocusAbroad, RenamesToTheTextThatTheLabelShowsOnEnterOnly)
+TEST_F(LabelEditingWithFocusAbroad, RenamesToTheTextThatTheLabelShowsUnlessTheEditIsCancelled)
 {
-    // Where the code page lacks the letter, the label is the name narrowed, and the list may take that for no change.
-    const std::wstring name = L"\u03A9-Flow";
-    const GUID object = addObject(name, folder);
-    const auto item = showItem<PlainItem>(object);
+    // Where the code page lacks a letter, the label is the name narrowed, and the list may take the label retyped for
+    // no change. Leaving the edit confirms it as Enter does.
+    enum class Ending {
+        Escape,
+        Enter,
+        ClickElsewhere,
+        FocusElsewhere
+    };
+    const UniqueWindow elsewhere(CreateWindowA("BUTTON", "Elsewhere", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20,
+                                               host.mainWindow(), nullptr, nullptr, nullptr));
+    struct Case {
+        std::wstring name;
+        Ending ending;
+        GUID object{};
+        CvlComPtr<PlainItem> item;
+    };
+    std::vector<Case> cases;
+    for (const wchar_t* name : {L"\u03A9-Flow", L"Caf\u00E9 \u00FC", L"T \U0001F600"}) {
+        for (const Ending ending : {Ending::Escape, Ending::Enter, Ending::ClickElsewhere, Ending::FocusElsewhere}) {
+            const GUID object = addObject(name, folder);
+            cases.push_back({.name = name, .ending = ending, .object = object, .item = showItem<PlainItem>(object)});
+        }
+    }
     open();
     show();
-    char label[64] = "";
-    ListView_GetItemText(list, 0, 0, label, sizeof label);
-    const std::wstring shown = widen(label);
-    const int renames = shown == name ? 0 : 1;
 
-    const auto retype = [&](WPARAM key) {
-        select({0});
+    for (int line = 0; line < std::ssize(cases); ++line) {
+        const Case& each = cases[line];
+        char label[64] = "";
+        ListView_GetItemText(list, line, 0, label, sizeof label);
+        const std::wstring shown = widen(label);
+        SCOPED_TRACE(testing::Message() << "line " << line << ", shown as " << label);
+
+        SetFocus(list);
+        select({line});
         press(VK_F2);
         const HWND edit = ListView_GetEditControl(list);
         ASSERT_TRUE(edit);
         SetWindowTextW(edit, shown.c_str());
-        SendMessageW(edit, WM_KEYDOWN, key, 0);
+        switch (each.ending) {
+        case Ending::Escape:
+        case Ending::Enter:
+            SendMessageW(edit, WM_KEYDOWN, each.ending == Ending::Escape ? VK_ESCAPE : VK_RETURN, 0);
+            break;
+        case Ending::ClickElsewhere:
+            SendMessageW(elsewhere.get(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+            SendMessageW(elsewhere.get(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+            EXPECT_EQ(GetFocus(), elsewhere.get());
+            break;
+        case Ending::FocusElsewhere:
+            SetFocus(host.mainWindow());
+            break;
+        }
         pumpMessages();
+        EXPECT_FALSE(IsWindow(edit));
+
+        if (each.ending == Ending::Escape) {
+            EXPECT_EQ(model()->object(each.object).name(), each.name);
+            EXPECT_EQ(each.item->renames, 0);
+        } else {
+            EXPECT_EQ(model()->object(each.object).name(), shown);
+            EXPECT_EQ(each.item->renames, shown == each.name ? 0 : 1);
+        }
+    }
+}
+
+TEST_F(LabelEditingWithFocusAbroad, EscapeRenamesNothingThoughTheFocusLeavesAsTheEditCloses)
+{
+    // Stands for a version of the list that moves the focus away as Escape closes the edit, and so ends the edit as a
+    // focus leaving it would. It sits between the view and the list's own handling of the edit control.
+    const SUBCLASSPROC focusAwayOnEscape =
+        [](HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR list) __attribute__((stdcall))
+            ->LRESULT
+    {
+        if (message == WM_KEYDOWN && wParam == VK_ESCAPE)
+            SetFocus(reinterpret_cast<HWND>(list));
+        return DefSubclassProc(edit, message, wParam, lParam);
     };
-    retype(VK_ESCAPE);
+    const SUBCLASSPROC beforeTheView =
+        [](HWND view, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR proc) __attribute__((stdcall))
+            ->LRESULT
+    {
+        if (const auto& header = *reinterpret_cast<NMHDR*>(lParam);
+            message == WM_NOTIFY && (header.code == LVN_BEGINLABELEDITA || header.code == LVN_BEGINLABELEDITW))
+            SetWindowSubclass(ListView_GetEditControl(header.hwndFrom), reinterpret_cast<SUBCLASSPROC>(proc), 1,
+                              reinterpret_cast<DWORD_PTR>(header.hwndFrom));
+        return DefSubclassProc(view, message, wParam, lParam);
+    };
+    const std::wstring name = L"T \U0001F600";
+    const GUID object = addObject(name, folder);
+    const auto item = showItem<PlainItem>(object);
+    open();
+    show();
+    SetWindowSubclass(view, beforeTheView, 1, reinterpret_cast<DWORD_PTR>(focusAwayOnEscape));
+
+    char label[64] = "";
+    ListView_GetItemText(list, 0, 0, label, sizeof label);
+    SetFocus(list);
+    select({0});
+    press(VK_F2);
+    const HWND edit = ListView_GetEditControl(list);
+    ASSERT_TRUE(edit);
+    SetWindowTextW(edit, widen(label).c_str());
+    SendMessageW(edit, WM_KEYDOWN, VK_ESCAPE, 0);
+    pumpMessages();
+    RemoveWindowSubclass(view, beforeTheView, 1);
+
+    EXPECT_FALSE(IsWindow(edit));
     EXPECT_EQ(model()->object(object).name(), name);
     EXPECT_EQ(item->renames, 0);
-    retype(VK_RETURN);
-    EXPECT_EQ(model()->object(object).name(), shown);
-    EXPECT_EQ(item->renames, renames);
 }
 
 TEST_F(AttributeViewWithFocus, ASecondEditEndsTheFirstAndEachNameGoesToItsOwnObject)

@@ -4,7 +4,9 @@
 #include "resources/ResourceIds.h"
 #include "tests/framework/item/ItemFixture.h"
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -349,6 +351,69 @@ TEST_F(DefaultItem, EnumeratesItsAttributes)
 
 using LiveItems = ItemFixture;
 
+/// Has another thread look it up while it is being destroyed, as a store notification may, and waits for it.
+class SoughtWhileDestroyed : public CovItemUI {
+public:
+    std::function<void()> seek;
+
+protected:
+    ~SoughtWhileDestroyed() { std::jthread seeker(seek); }
+};
+
+/// The object that holds the last reference, and the item in it.
+using Arranged = std::pair<CvlComPtr<IUnknown>, SoughtWhileDestroyed*>;
+
+/// The explorer's object, which aggregates an item and lets go of it as it goes itself.
+struct Aggregate : Bare<IUnknown> {
+    CvlComPtr<IUnknown> inner;
+};
+
+Arranged standAlone()
+{
+    const auto object = CVLComObject<SoughtWhileDestroyed>::CreateAddRefed();
+    return {static_cast<IovItemUI*>(object.get()), object.get()};
+}
+
+Arranged aggregatableByNobody()
+{
+    const auto object = CVLComPolyObject<SoughtWhileDestroyed>::CreateAddRefed();
+    return {object.get(), &object->Contained()};
+}
+
+Arranged aggregated()
+{
+    const auto outer = CVLComObject<Aggregate>::CreateAddRefed();
+    const auto inner = CVLComPolyObject<SoughtWhileDestroyed>::CreateAddRefed(static_cast<IUnknown*>(outer.get()));
+    outer->inner = inner.get();
+    return {static_cast<IUnknown*>(outer.get()), &inner->Contained()};
+}
+
+// The explorer releases an item on its thread while a store notification looks it up on another.
+TEST_F(LiveItems, AreNotFoundOnceTheirLastReferenceIsGone)
+{
+    const std::pair<const char*, Arranged (*)()> arrangements[] = {
+        {"stand-alone", standAlone}, {"aggregatable, by nobody", aggregatableByNobody}, {"aggregated", aggregated}};
+    for (const auto& [arrangement, arrange] : arrangements) {
+        for (const bool second : {false, true}) {
+            SCOPED_TRACE(formatText("%s, %s table", arrangement, second ? "second" : "first"));
+            auto [last, item] = arrange();
+            const GUID id = newId();
+            item->SetVLIM(makeMoniker(nullptr, id, kKindStorageObject));
+            item->Bind(id, nullptr, nullptr, provider.get());
+            provider->EnterInFirstTable(*item);
+            provider->EnterInSecondTable(*item);
+
+            const VLIM name = makeMoniker(nullptr, id, kKindStorageObject);
+            const CovLiveItemTable& table = second ? provider->liveItems()->second : provider->liveItems()->first;
+            bool found = true;
+            item->seek = [&] { found = table.find(name) != nullptr; };
+            last.reset();
+            EXPECT_FALSE(found);
+            EXPECT_FALSE(table.contains(name));
+        }
+    }
+}
+
 TEST_F(LiveItems, AreFoundByTheirNameOrTheHostsAliasUntilTheyDetach)
 {
     const GUID id = newId();
@@ -432,6 +497,53 @@ TEST_F(LiveItems, StayFoundOnOtherThreadsWhileOthersComeAndGo)
     EXPECT_EQ(missed, 0);
     for (const auto& item : coming)
         EXPECT_FALSE(table.contains(item->moniker()));
+}
+
+// The explorer's thread lets items go while the store's threads look them up; a look-up that came too late to find a
+// live item would add a reference to one that is being deleted.
+TEST_F(LiveItems, AreFoundAliveOrNotAtAllWhileTheirLastReferencesGo)
+{
+    constexpr int kItems = 64;
+    constexpr int kRounds = 200;
+    constexpr int kLookers = 4;
+    std::vector<GUID> ids(kItems);
+    std::ranges::generate(ids, newId);
+    // As bindItem() names an item that has no stored object.
+    std::vector<VLIM> names;
+    for (const GUID& id : ids)
+        names.push_back(makeMoniker(std::wstring().c_str(), id, kKindStorageObject));
+
+    const UniqueHandle looking(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    const UniqueHandle finished(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    std::atomic<int> starting = kLookers;
+    std::atomic<int> found = 0;
+    {
+        std::vector<std::jthread> lookers;
+        for (int i = 0; i < kLookers; ++i) {
+            lookers.emplace_back([&, second = i % 2 == 1] {
+                const CovLiveItemTable& table = second ? provider->liveItems()->second : provider->liveItems()->first;
+                for (bool first = true; first || WaitForSingleObject(finished.get(), 0) == WAIT_TIMEOUT;
+                     first = false) {
+                    for (const VLIM& name : names)
+                        found += table.find(name) != nullptr;
+                    if (first && --starting == 0)
+                        SetEvent(looking.get());
+                }
+            });
+        }
+        WaitForSingleObject(looking.get(), INFINITE);
+        for (int round = 0; round < kRounds; ++round) {
+            std::vector<CvlComPtr<CovItemUI>> items;
+            for (const GUID& id : ids) {
+                items.push_back(bindItem(id));
+                provider->EnterInSecondTable(*items.back());
+            }
+        }
+        SetEvent(finished.get());
+    }
+    EXPECT_GT(found, 0) << "the look-ups never met a live item";
+    for (const VLIM& name : names)
+        EXPECT_FALSE(provider->liveItems()->first.contains(name));
 }
 
 // The store's threads reach the tables through the list of providers and ask an item for its provider, while the

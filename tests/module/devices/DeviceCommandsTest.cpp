@@ -311,8 +311,8 @@ TEST_F(SimulatedChassis, ThePanelDoesNotRunAfterAFailure)
     bool ran = false;
     panelScript(L"ZELQConfig.gxt").onRun = [&](ScriptedPanel&) { ran = true; };
     panelScript(L"ZELQConfig.gxt").user = {user::pressesOk};
-    for (const auto& [call, code] : {std::pair{"getConfigUISession", -7}, std::pair{"IvlPVBroker::OpenGXRef", -223801},
-                                     std::pair{"getMatchingGUIDFromInMemoryStorage", -7}}) {
+    for (const auto& [call, code] :
+         {std::pair{"getConfigUISession", -7}, std::pair{"IvlPVBroker::OpenGXRef", -223801}}) {
         const Device chassis = device(kClassZELQChassis, {{kTagSimulated, true}});
         failCall(call, {.result = -7, .times = 1});
         choose(chassis.item, L"Configure Simulated ZELQ Chassis...");
@@ -321,6 +321,18 @@ TEST_F(SimulatedChassis, ThePanelDoesNotRunAfterAFailure)
         EXPECT_EQ(openCount(kConfigUISession), 0);
     }
     EXPECT_FALSE(ran);
+}
+
+TEST_F(SimulatedChassis, ThePanelRunsWhenTheCopyCannotBeFound)
+{
+    const Device chassis = device(kClassZELQChassis, {{kTagSimulated, true}});
+    panelScript(L"ZELQConfig.gxt").user = {user::pressesOk};
+    failCall("getMatchingGUIDFromInMemoryStorage", {.result = -7, .times = 1});
+    EXPECT_EQ(choose(chassis.item, L"Configure Simulated ZELQ Chassis..."), S_OK);
+    EXPECT_EQ(lastPanel(L"ZELQConfig.gxt")->text(L"zelqChassisGUIDStr"), L"00000000-0000-0000-0000-000000000000");
+    EXPECT_THAT(host.log().messages, IsEmpty());
+    EXPECT_THAT(host.log().notifications, ElementsAre(Notification{L"", chassis.id, 0xDD6}));
+    EXPECT_EQ(openCount(kConfigUISession), 0);
 }
 
 class MeasurementDevices : public DeviceFixture {
@@ -428,6 +440,22 @@ TEST_F(MeasurementDevices, AFailedSaveOrResetIsShown)
                        L"Reset Device", -8)));
 }
 
+TEST_F(MeasurementDevices, OkSavesWhenTheSessionOfThePagesDidNotOpen)
+{
+    const Device shown = board();
+    const auto before = model()->system().changeNumber;
+    failCall("getConfigUISession", {.result = -9, .times = 1});
+    configure(shown, false, PSBTN_OK);
+    EXPECT_THAT(driverCalls(), ElementsAre("pvSaveConfiguration"));
+    EXPECT_GT(model()->system().changeNumber, before);
+    EXPECT_THAT(host.log().messages, IsEmpty());
+    EXPECT_EQ(openCount(kConfigUISession), 0);
+
+    // The item keeps no failure: the next Configure opens the session.
+    configure(shown, false, PSBTN_OK);
+    EXPECT_EQ(openCount(kConfigUISession), 1);
+}
+
 TEST_F(MeasurementDevices, AnUnreadableProductTextDoesNotLoseTheChanges)
 {
     const Device shown = board();
@@ -479,6 +507,16 @@ TEST_F(MeasurementDevices, CreateTaskPresetsTheDeviceAndStartsTheExplorersFlow)
     choose(shown.item, L"Create Task...");
     EXPECT_THAT(host.log().createNewRequests, SizeIs(1));
     EXPECT_EQ(callCount("VlOvkGetPVBroker"), 1);
+}
+
+TEST_F(MeasurementDevices, CreateTaskNeedsNoVersionOfTheConfigurationLibrary)
+{
+    // The library's folder is the parent of this one, and holds no version ini.
+    registry.setText(kLegacyDriverKey, L"HWConfigPath", installationFolder() + L"Orvikan\\daqConfig");
+    const Device shown = board();
+    choose(shown.item, L"Create Task...");
+    EXPECT_THAT(host.log().messages, IsEmpty());
+    EXPECT_THAT(host.log().createNewRequests, SizeIs(1));
 }
 
 TEST_F(MeasurementDevices, CreateTaskNeedsABroker)
