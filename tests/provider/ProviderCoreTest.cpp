@@ -414,7 +414,9 @@ TEST_F(StoreObserver, EachClassOfChangedObjectIsToldByItsOwnRule)
         {"task", task, {std::begin(taskChanged), std::end(taskChanged)}, taskParent},
         {"driver task", model()->driverObject(task).id, {std::begin(taskChanged), std::end(taskChanged)}, taskParent},
         {"channel", channel, {std::begin(channelChanged), std::end(channelChanged)}, channelParent},
-        {"driver channel", model()->driverObject(channel).id, {std::begin(channelChanged), std::end(channelChanged)},
+        {"driver channel",
+         model()->driverObject(channel).id,
+         {std::begin(channelChanged), std::end(channelChanged)},
          channelParent},
         {"group", folder, {{L"", folder, 0x810}, {L"", folder, 0x804}}, {{L"", folder, 0x840}, localDevices}},
         {"scale", scale, {{L"", scale, 0x810}}, {localDevices}},
@@ -496,8 +498,7 @@ TEST_F(StoreObserver, EveryParentOfAChangedTaskThatHasAnItemIsTold)
     }
     EXPECT_THAT(host.log().notifications,
                 UnorderedElementsAre(Notification{L"", task, 0x810}, Notification{L"", task, 0xDD6},
-                                     Notification{L"", folder, 0x804}, Notification{L"", group, 0x804},
-                                     localDevices));
+                                     Notification{L"", folder, 0x804}, Notification{L"", group, 0x804}, localDevices));
 }
 
 // The end of a batch tells everything that it collected once: each group with new children, and the device folder

@@ -93,10 +93,9 @@ TEST_F(TolkExceptions, EachClassHasItsTextAndCode)
 
 TEST_F(TolkExceptions, AWindowsErrorHasTheSystemsTextAndACodeOfItsOwn)
 {
-    const std::pair<int, int> codes[] = {
-        {0, 0},   {2, 7},  {3, 7},  {15, 7}, {4, 11},  {5, 0x80070005}, {6, 1},  {87, 1},  {8, 2},    {14, 2},
-        {11, 23}, {16, 8}, {19, 8}, {32, 8}, {33, 8},  {20, 37},        {23, -508}, {38, 4}, {39, 9}, {80, -98},
-        {1234, 42}};
+    const std::pair<int, int> codes[] = {{0, 0},  {2, 7},   {3, 7},     {15, 7},  {4, 11}, {5, 0x80070005}, {6, 1},
+                                         {87, 1}, {8, 2},   {14, 2},    {11, 23}, {16, 8}, {19, 8},         {32, 8},
+                                         {33, 8}, {20, 37}, {23, -508}, {38, 4},  {39, 9}, {80, -98},       {1234, 42}};
     for (const auto& [error, code] : codes)
         EXPECT_EQ(WinError({}, error).code(), code) << error;
 
