@@ -303,6 +303,31 @@ TEST_F(Devices, ABadBagEndsInTheErrorView)
     }
 }
 
+// However the bag fails, the device shows the error view; only a lack of memory is told apart.
+TEST_F(Devices, ABagThatCannotBeReadNamesTheFailureInTheErrorView)
+{
+    const std::pair<HRESULT, int> cases[] = {
+        {E_OUTOFMEMORY, -50352},
+        {E_FAIL, -50150},
+        {E_INVALIDARG, -50150},
+        {static_cast<HRESULT>(0x80040371), -50150},
+    };
+    // The explorer reads the bag too, to choose the item; the item's own reads come after the driver's version.
+    const GUID probe = plugIn(kClassDevice);
+    int explorersReads = 0;
+    recordCalls();
+    once("isTelvoVersionCompatible", [&] { explorersReads = callCount("IovSysPropertyBag::GetLong"); });
+    show(probe);
+    for (const auto& [fault, shown] : cases) {
+        SCOPED_TRACE(fault);
+        const GUID id = plugIn(kClassDevice);
+        failCall("IovSysPropertyBag::GetLong", {.result = fault, .after = explorersReads});
+        const Device failed = show(id);
+        stopFailingCalls();
+        expectFailure(failed, shown);
+    }
+}
+
 TEST_F(Devices, TheDriversEntryIsFoundAmongOtherOwners)
 {
     const GUID id = plugIn(kClassDevice, {{kTagOwnerCount, LONG{2}},
