@@ -300,8 +300,8 @@ TEST_F(AttributeView, EachKindOfChangeUpdatesWhatItTouchesAndNoMore)
         bool updatesTheLine;
         bool rebuilds;
     } cases[] = {
-        {"attribute of a line", [](auto& sink, auto& shown) { sink.NotifyItemAttributeChange(0, shown, 1, &kAttrName); },
-         true, false},
+        {"attribute of a line",
+         [](auto& sink, auto& shown) { sink.NotifyItemAttributeChange(0, shown, 1, &kAttrName); }, true, false},
         {"other attribute", [](auto& sink, auto& shown) { sink.NotifyItemAttributeChange(0, shown, 1, &kAttrValue); },
          false, false},
         {"attribute of another object",

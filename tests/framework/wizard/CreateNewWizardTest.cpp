@@ -64,8 +64,8 @@ TEST(Categories, EveryRowIsFoundByEachOfItsIds)
         {"RemoteHistoricalData", "{5B32E3AD-ED54-443E-94A1-C15E1534BF0D}"_guid,
          "{D75E0A2F-D1BB-4BA7-81C4-FA40F5C8BAAA}"_guid, "{7924AAF6-8346-43D9-B17A-4D6E481638CA}"_guid,
          "HistoricalData"},
-        {"RemotePalvoxTask", "{DAE3131E-5F17-44B6-A34D-D91EB345817C}"_guid, "{AB3A6122-FC4B-4D8D-928A-34DBA127F45B}"_guid,
-         "{F819863A-1003-450A-B040-5306A6BF0B22}"_guid, "PalvoxTask"},
+        {"RemotePalvoxTask", "{DAE3131E-5F17-44B6-A34D-D91EB345817C}"_guid,
+         "{AB3A6122-FC4B-4D8D-928A-34DBA127F45B}"_guid, "{F819863A-1003-450A-B040-5306A6BF0B22}"_guid, "PalvoxTask"},
         {"RemoteSoftware", "{16B09454-2A65-4063-8E25-F956A8C5C069}"_guid, "{E88AB2C3-125C-42A9-9BBD-799CD9C1A073}"_guid,
          "{05E3E629-ACC7-4A86-B73D-A7C0AEBCD94C}"_guid, "Software"},
     };

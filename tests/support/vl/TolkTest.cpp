@@ -348,8 +348,8 @@ TEST_F(TolkSystem, EachRootCodeOpensItsHiveInItsView)
         HKEY hive;
         REGSAM view;
     } cases[] = {
-        {RegKey::Root{0}, HKEY_CURRENT_USER, 0},     {RegKey::Root{1}, HKEY_LOCAL_MACHINE, 0},
-        {RegKey::Root{2}, HKEY_CLASSES_ROOT, 0},     {RegKey::Root{3}, HKEY_USERS, 0},
+        {RegKey::Root{0}, HKEY_CURRENT_USER, 0},      {RegKey::Root{1}, HKEY_LOCAL_MACHINE, 0},
+        {RegKey::Root{2}, HKEY_CLASSES_ROOT, 0},      {RegKey::Root{3}, HKEY_USERS, 0},
         {RegKey::Root{4}, HKEY_LOCAL_MACHINE, 0x200}, {RegKey::Root{5}, HKEY_LOCAL_MACHINE, 0x100},
     };
     for (const auto& [root, hive, view] : cases) {
