@@ -475,12 +475,26 @@ TEST_F(StoredObjects, OnlyAChannelOffersToBeDuplicated)
     const Menu menu = popupMenuOf(channel.get());
     ASSERT_THAT(textsOf(menu), ElementsAre(L"Duplicate...", L"Delete"));
     EXPECT_EQ(menu[0].command.guid, "{14714E0B-67D9-4238-8E2D-F4894F7CC2C7}"_guid);
+    EXPECT_EQ(menu[1].command.guid, "{7E63E1F6-EA11-48A0-A2C3-50821F169F16}"_guid);
     EXPECT_TRUE(isIcon(menu[0].icon, 193));
     EXPECT_TRUE(isIcon(menu[1].icon, -11129));
+    for (const MenuItem& entry : menu) {
+        EXPECT_EQ(entry.secondText, entry.text);
+        EXPECT_EQ(entry.kind | entry.placement, 0U);
+    }
     EXPECT_THAT(toolbarOf(channel.get()), IsEmpty());
 
-    for (const GUID& id : {addTask(L"Task"), addScale(L"Scale")})
-        EXPECT_THAT(textsOf(popupMenuOf(host.item(id).get())), ElementsAre(L"Delete"));
+    const std::pair<GUID, GUID> others[] = {{addTask(L"Task"), "{B98084EA-C303-4A6C-B0DD-B33381636409}"_guid},
+                                            {addScale(L"Scale"), "{1670DB6F-FF64-4B2F-9B18-0CD6531BD41F}"_guid}};
+    for (const auto& [id, deletion] : others) {
+        const Menu only = popupMenuOf(host.item(id).get());
+        ASSERT_THAT(textsOf(only), ElementsAre(L"Delete"));
+        EXPECT_EQ(only[0].command.guid, deletion);
+        EXPECT_EQ(only[0].secondText, L"Delete");
+        EXPECT_TRUE(isIcon(only[0].icon, -11129));
+        EXPECT_EQ(only[0].kind | only[0].placement, 0U);
+        EXPECT_THAT(toolbarOf(host.item(id).get()), IsEmpty());
+    }
 }
 
 TEST_F(StoredObjects, TheDuplicatePanelIsToldWhichChannelOnWhichSystem)
@@ -672,6 +686,15 @@ TEST_F(Sensors, OfferDeletionButNoRenaming)
         for (const MenuItem& entry : menu) {
             entries.push_back(formatText("%ls %ls %lu %lX", textsOf({entry})[0].c_str(),
                                          GUIDToString(entry.command.guid).c_str(), entry.kind, entry.placement));
+            // The status text is blank but there; a separator has neither it nor an icon.
+            const bool separator = entry.type == OvkEntryType::Separator;
+            EXPECT_EQ(entry.sizeAndFields & 0x80, separator ? 0U : 0x80U);
+            EXPECT_EQ(entry.secondText, L"");
+            if (separator) {
+                EXPECT_EQ(entry.icon, nullptr);
+            } else {
+                EXPECT_TRUE(isIcon(entry.icon, -11129));
+            }
         }
     }
     EXPECT_THAT(entries, ElementsAre("Delete {625DE3A7-B03C-4ECD-BE8C-FC0BA82005F0} 3 6040",

@@ -422,6 +422,9 @@ TEST_F(NetworkFolder, PutsItsButtonInTheExplorersGroup)
         EXPECT_EQ(item.command.guid, kNetworkEntry);
         EXPECT_TRUE(isIcon(item.icon, -12115));
         EXPECT_EQ(item.kind | item.placement, 0U);
+        // The status text is there, and blank.
+        EXPECT_EQ(item.sizeAndFields & 0x80, 0x80U);
+        EXPECT_EQ(item.secondText, L"");
     }
     EXPECT_EQ(entry.parent.guid, GUID{});
     EXPECT_EQ(button.parent.guid, "{8313DFC5-B55E-4EBF-9F11-27EFFD192549}"_guid);
@@ -557,6 +560,10 @@ TEST_F(MenuBar, HasTwoSubmenusWithFiveCommands)
         EXPECT_EQ(menu[i].position, expected[i].position);
         EXPECT_EQ(menu[i].kind, expected[i].kind);
         EXPECT_EQ(menu[i].placement, expected[i].placement);
+        // A submenu has no status text at all, a command a blank one; none has an icon.
+        EXPECT_EQ(menu[i].sizeAndFields & 0x90, i == 0 || i == 4 ? 0U : 0x80U);
+        EXPECT_EQ(menu[i].secondText, L"");
+        EXPECT_EQ(menu[i].icon, nullptr);
     }
     EXPECT_THAT(menuBarOf(item.get()).at(0).command.guid, AllOf(Ne(help), Ne(tools)));
 }

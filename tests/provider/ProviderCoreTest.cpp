@@ -10,7 +10,9 @@
 
 using namespace standin;
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 using testing::IsEmpty;
+using testing::UnorderedElementsAre;
 
 namespace {
 
@@ -455,6 +457,144 @@ TEST_F(StoreObserver, ARemoteDeviceFolderIsReportedOnlyWhenTheHostKnowsIt)
     failCall("IovHost::CheckItem");
     addScale(L"Two", L"10.0.0.5");
     EXPECT_THAT(host.log().notifications, testing::Not(testing::Contains(remoteDevices)));
+}
+
+// What the tree hears of a changed object depends on its class: channels and tasks, each also as the driver's
+// object, tell their parents; a group looks at the tags; any other class tells only of itself.
+TEST_F(StoreObserver, EachClassOfChangedObjectIsToldByItsOwnRule)
+{
+    enter<L'I'>(kClassChannel, {}, true);
+    const GUID channelFolder = model()->system().channelFolder;
+    const GUID task = addTask(L"Task");
+    const GUID channel = addChannel(L"Channel");
+    const GUID scale = addScale(L"Scale");
+    for (const GUID& shown : {task, channel, scale, folder, channelFolder})
+        host.item(shown);
+    advise();
+
+    struct Case {
+        const char* name;
+        GUID reported;
+        std::vector<Notification> atOnce;
+        std::vector<Notification> atEnd;
+    };
+    const Notification taskChanged[] = {{L"", task, 0x810}, {L"", task, 0xDD6}};
+    const Notification channelChanged[] = {{L"", channel, 0x810}, {L"", channel, 0xDD6}};
+    const std::vector<Notification> taskParent{{L"", folder, 0x804}, localDevices};
+    const std::vector<Notification> channelParent{{L"", channelFolder, 0x804}, localDevices};
+    const Case cases[] = {
+        {"task", task, {std::begin(taskChanged), std::end(taskChanged)}, taskParent},
+        {"driver task", model()->driverObject(task).id, {std::begin(taskChanged), std::end(taskChanged)}, taskParent},
+        {"channel", channel, {std::begin(channelChanged), std::end(channelChanged)}, channelParent},
+        {"driver channel",
+         model()->driverObject(channel).id,
+         {std::begin(channelChanged), std::end(channelChanged)},
+         channelParent},
+        {"group", folder, {{L"", folder, 0x810}, {L"", folder, 0x804}}, {{L"", folder, 0x840}, localDevices}},
+        {"scale", scale, {{L"", scale, 0x810}}, {localDevices}},
+    };
+    // Tags that only a group looks at.
+    const DWORD tags[] = {0x5AC00011, 0xEEC0000C};
+    const auto storage = openStorage();
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        host.clearLog();
+        observer()->BeginChangeBatch(storage.get());
+        EXPECT_EQ(observer()->OnObjectChanged(storage.get(), openObject(each.reported).get(), 2, tags), S_OK);
+        EXPECT_THAT(host.log().notifications, ElementsAreArray(each.atOnce));
+        host.clearLog();
+        observer()->EndChangeBatch(storage.get());
+        EXPECT_THAT(host.log().notifications, ElementsAreArray(each.atEnd));
+    }
+}
+
+// Every tag of a changed group counts, wherever it stands: new children wait for the end of the batch, the state is
+// told at once, and any other tag tells nothing.
+TEST_F(StoreObserver, EachTagOfAChangedGroupIsLookedAt)
+{
+    host.item(folder);
+    advise();
+    struct Case {
+        std::vector<DWORD> tags;
+        bool state;
+        bool children;
+    };
+    const Case cases[] = {
+        {{}, false, false},
+        {{0xEEC0000C}, false, true},
+        {{0x5AC00011}, true, false},
+        {{0xB8C0000B}, false, false},
+        {{0xB8C0000B, 0x5AC00011, 0xEEC0000C}, true, true},
+        {{0xEEC0000C, 0xB8C0000B, 0x5AC00011}, true, true},
+        {{0xEEC001A4, 0xB8C0000B}, false, false},
+    };
+    const auto storage = openStorage();
+    const auto group = openObject(folder);
+    for (const Case& each : cases) {
+        SCOPED_TRACE(testing::PrintToString(each.tags));
+        host.clearLog();
+        observer()->BeginChangeBatch(storage.get());
+        EXPECT_EQ(observer()->OnObjectChanged(storage.get(), group.get(), static_cast<ULONG>(each.tags.size()),
+                                              each.tags.empty() ? nullptr : each.tags.data()),
+                  S_OK);
+        std::vector<Notification> atOnce{{L"", folder, 0x810}};
+        if (each.state)
+            atOnce.push_back({L"", folder, 0x804});
+        EXPECT_THAT(host.log().notifications, ElementsAreArray(atOnce));
+
+        host.clearLog();
+        observer()->EndChangeBatch(storage.get());
+        std::vector<Notification> atEnd;
+        if (each.children)
+            atEnd.push_back({L"", folder, 0x840});
+        atEnd.push_back(localDevices);
+        EXPECT_THAT(host.log().notifications, ElementsAreArray(atEnd));
+    }
+}
+
+// Each parent of a changed task that has an item is told at the end of the batch, the last one too; a parent
+// without an item is passed over without ending the walk.
+TEST_F(StoreObserver, EveryParentOfAChangedTaskThatHasAnItemIsTold)
+{
+    const GUID task = addTask(L"Task");
+    const GUID device = addDevice(kClassAccessory, L"No item");
+    const GUID group = addObject(kClassContainer, L"Group");
+    advise();
+    host.clearLog();
+
+    {
+        Transaction change(L"");
+        change.set(task, kAttrParents, References{{folder}, {device}, {group}});
+        // The store tells of a task through the driver's object.
+        change.touch(model()->object(task).twin, kAttrName);
+    }
+    EXPECT_THAT(host.log().notifications,
+                UnorderedElementsAre(Notification{L"", task, 0x810}, Notification{L"", task, 0xDD6},
+                                     Notification{L"", folder, 0x804}, Notification{L"", group, 0x804}, localDevices));
+}
+
+// The end of a batch tells everything that it collected once: each group with new children, and the device folder
+// of each machine whose objects changed, the last ones too.
+TEST_F(StoreObserver, TheEndOfABatchTellsEveryGroupAndMachineThatItCollected)
+{
+    addSystem(L"10.0.0.5");
+    const GUID remote = addScale(L"Remote", L"10.0.0.5");
+    const GUID groups[] = {model()->system().channelFolder, folder, model()->system().scaleFolder};
+    advise();
+    const auto storage = openStorage();
+
+    observer()->BeginChangeBatch(storage.get());
+    for (int round = 0; round < 2; ++round) {
+        for (const GUID& group : groups)
+            observer()->OnObjectChanged(storage.get(), openObject(group).get(), 1, &kAttrChildren);
+        observer()->OnObjectChanged(storage.get(), openObject(remote).get(), 0, nullptr);
+    }
+    host.clearLog();
+    observer()->EndChangeBatch(storage.get());
+    EXPECT_THAT(host.log().notifications,
+                UnorderedElementsAre(Notification{L"", groups[0], 0x840}, Notification{L"", groups[1], 0x840},
+                                     Notification{L"", groups[2], 0x840}, localDevices,
+                                     Notification{L"10.0.0.5", "{BD22EB07-D448-428B-B664-9D4C0D016D22}"_guid, 0x840}));
 }
 
 TEST_F(StoreObserver, TakesChangesFromSeveralThreadsAndHoldsNoLockWhileItCallsTheHost)

@@ -291,6 +291,46 @@ TEST_F(AttributeView, RebuildsOnlyWhenARemovedObjectIsShown)
     EXPECT_EQ(owner->rowRequests, 3);
 }
 
+// What the view does for each kind of change that the explorer tells it of.
+TEST_F(AttributeView, EachKindOfChangeUpdatesWhatItTouchesAndNoMore)
+{
+    const struct {
+        const char* name;
+        std::function<void(IovChangeNotify&, const GUID& shown)> tell;
+        bool updatesTheLine;
+        bool rebuilds;
+    } cases[] = {
+        {"attribute of a line",
+         [](auto& sink, auto& shown) { sink.NotifyItemAttributeChange(0, shown, 1, &kAttrName); }, true, false},
+        {"other attribute", [](auto& sink, auto& shown) { sink.NotifyItemAttributeChange(0, shown, 1, &kAttrValue); },
+         false, false},
+        {"attribute of another object",
+         [](auto& sink, auto&) { sink.NotifyItemAttributeChange(0, newId(), 1, &kAttrName); }, false, false},
+        {"removal of a line's object", [](auto& sink, auto& shown) { sink.NotifyRemoveItem(0, shown, 0); }, false,
+         true},
+        {"removal of another object", [](auto& sink, auto&) { sink.NotifyRemoveItem(0, newId(), 0); }, false, false},
+        {"Method5", [](auto& sink, auto& shown) { sink.Method5(0, shown); }, false, false},
+        {"Method8", [](auto& sink, auto& shown) { sink.Method8(0, shown); }, false, false},
+        {"Method9", [](auto& sink, auto& shown) { sink.Method9(0, shown, 1, kAttrName); }, false, false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const std::vector<GUID> objects = openWithNameRowsOfFourTasks();
+        pumpMessages();
+        std::vector<GUID> updated;
+        owner->onDisplayString = [&](const OvkAttributeRow& row) { updated.push_back(row.objectId); };
+        owner->rowRequests = 0;
+
+        each.tell(*host.lastSink(), objects[3]);
+        pumpMessages();
+        EXPECT_EQ(owner->rowRequests, each.rebuilds ? 1 : 0);
+        if (!each.rebuilds) {
+            EXPECT_EQ(updated, each.updatesTheLine ? std::vector{objects[3]} : std::vector<GUID>());
+        }
+        owner->onDisplayString = nullptr;
+    }
+}
+
 TEST_F(AttributeView, ShowsEveryTypeOfValue)
 {
     const GUID target = addChild(L"Target");
@@ -317,6 +357,7 @@ TEST_F(AttributeView, ShowsEveryTypeOfValue)
         {std::vector<std::wstring>{L"a"}, {"TODO: Implement String Array"}, Texts(2, "TODO: Implement String Array")},
         {std::vector<GUID>(2), Texts(2, "TODO: Implement GUID"), Texts(2, "TODO: Implement GUID")},
         {OvsType::Collection, {}, {"", ""}},
+        {OvsType::Opaque, {}, {"", ""}},
         // The target lacks the attribute, so the row that it gets in the first column has nothing to show.
         {Reference{target}, {""}, {"Target", "Target"}},
         {References{{target}}, {""}, {"Target", "Could not get reference array item"}},

@@ -303,6 +303,31 @@ TEST_F(Devices, ABadBagEndsInTheErrorView)
     }
 }
 
+// However the bag fails, the device shows the error view; only a lack of memory is told apart.
+TEST_F(Devices, ABagThatCannotBeReadNamesTheFailureInTheErrorView)
+{
+    const std::pair<HRESULT, int> cases[] = {
+        {E_OUTOFMEMORY, -50352},
+        {E_FAIL, -50150},
+        {E_INVALIDARG, -50150},
+        {static_cast<HRESULT>(0x80040371), -50150},
+    };
+    // The explorer reads the bag too, to choose the item; the item's own reads come after the driver's version.
+    const GUID probe = plugIn(kClassDevice);
+    int explorersReads = 0;
+    recordCalls();
+    once("isTelvoVersionCompatible", [&] { explorersReads = callCount("IovSysPropertyBag::GetLong"); });
+    show(probe);
+    for (const auto& [fault, shown] : cases) {
+        SCOPED_TRACE(fault);
+        const GUID id = plugIn(kClassDevice);
+        failCall("IovSysPropertyBag::GetLong", {.result = fault, .after = explorersReads});
+        const Device failed = show(id);
+        stopFailingCalls();
+        expectFailure(failed, shown);
+    }
+}
+
 TEST_F(Devices, TheDriversEntryIsFoundAmongOtherOwners)
 {
     const GUID id = plugIn(kClassDevice, {{kTagOwnerCount, LONG{2}},
@@ -431,6 +456,13 @@ TEST_F(Devices, HelpComesFromTheDeviceClass)
     ASSERT_THAT(textsOf(menu), ElementsAre(L"Help", L"Driver Help", L"VL-Telvo Help"));
     EXPECT_EQ(menu[1].parent.guid, menu[0].command.guid);
     EXPECT_EQ(menu[2].position, 1);
+    // The submenu has no status text at all; its commands have a blank one.
+    for (const auto& [entry, placement, hasStatus] :
+         {std::tuple{0, 0x3080UL, false}, std::tuple{1, 0x3050UL, true}, std::tuple{2, 0x3050UL, true}}) {
+        EXPECT_EQ(menu[entry].kind, 3U) << entry;
+        EXPECT_EQ(menu[entry].placement, placement) << entry;
+        EXPECT_EQ((menu[entry].sizeAndFields & 0x80) != 0, hasStatus) << entry;
+    }
     expectLooks(menu, {{L"Help", {}, L"", 0},
                        {L"Driver Help", "{0D383C41-6B23-4714-ACDE-605AAA33C34A}"_guid, L"", 0},
                        {L"VL-Telvo Help", "{C044A883-9016-4901-8E12-A4D884474194}"_guid, L"", 0}});

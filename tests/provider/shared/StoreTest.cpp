@@ -128,6 +128,31 @@ TEST_F(MachineNames, ThatAreNoAddressFail)
     }
 }
 
+// Each of the four pieces of an address is read, the last one too; what follows the fourth is not.
+TEST_F(MachineNames, EveryPieceOfTheAddressIsRead)
+{
+    const std::pair<const wchar_t*, HRESULT> cases[] = {
+        {L"256.0.0.1", E_FAIL},
+        {L"1.256.0.1", E_FAIL},
+        {L"1.0.256.1", E_FAIL},
+        {L"1.0.0.256", E_FAIL},
+        {L"1.0.0.1.256", S_OK},
+        {L"1234567890.0.0.1", E_FAIL},
+        {L"1.1234567890.0.1", E_FAIL},
+        {L"1.0.1234567890.1", E_FAIL},
+        {L"1.0.0.1234567890", E_FAIL},
+        {L"1.0.0.1.1234567890", S_OK},
+        {L"255.255.255.255", S_OK},
+        {L"1.2.3.", S_OK},
+        {L"1..3.4", S_OK},
+    };
+    for (const auto& [target, result] : cases) {
+        UniqueTaskMemory<wchar_t> address;
+        EXPECT_EQ(parseIPAddress(target, address.put()), result) << target;
+        EXPECT_STREQ(address.get(), result == S_OK ? target : nullptr);
+    }
+}
+
 TEST_F(MachineNames, AreHandedOutInParts)
 {
     const struct {

@@ -77,6 +77,14 @@ TEST(TessikStringsTest, ConvertsOrSaysWhyNot)
     }
 }
 
+TEST(TessikStringsTest, EachLocaleNumberHasItsCodePage)
+{
+    const std::pair<int, unsigned> cases[] = {{0, 0},   {1, 1252}, {2, 1252},  {3, 1252},   {4, 932},
+                                              {5, 949}, {6, 936},  {7, 65535}, {-1, 65535}, {1252, 65535}};
+    for (const auto& [locale, codePage] : cases)
+        EXPECT_EQ(codePageForLocale(locale), codePage) << locale;
+}
+
 TEST(TessikStringsTest, ConvertsAWholeTextUnlessAnErrorIsHeld)
 {
     StatusRecord record;

@@ -17,6 +17,7 @@ namespace {
 
 constexpr wchar_t kRemoteMachine[] = L"remote-rig";
 HKEY remoteRoot = nullptr;
+HKEY remoteHive = nullptr;
 
 /// The registry of kRemoteMachine is a key of this one's.
 LSTATUS WINAPI connectRegistry(const wchar_t* machine, HKEY hive, HKEY* root)
@@ -24,15 +25,47 @@ LSTATUS WINAPI connectRegistry(const wchar_t* machine, HKEY hive, HKEY* root)
     if (std::wstring_view(machine) != kRemoteMachine)
         return findExport<decltype(connectRegistry)>(GetModuleHandleA("advapi32"), "RegConnectRegistryW")(machine, hive,
                                                                                                           root);
+    remoteHive = hive;
     const LSTATUS error = RegOpenKeyExW(hive, L"Software", 0, KEY_READ, root);
     remoteRoot = *root;
     return error;
+}
+
+/// The root and the access of the last key that was opened or created, whatever opened it.
+struct KeyRequest {
+    HKEY parent = nullptr;
+    REGSAM access = 0;
+    bool operator==(const KeyRequest&) const = default;
+};
+KeyRequest lastKeyRequest;
+
+void PrintTo(const KeyRequest& request, std::ostream* out)
+{
+    *out << request.parent << " access 0x" << std::hex << request.access;
+}
+
+LSTATUS WINAPI openKey(HKEY parent, const wchar_t* path, DWORD options, REGSAM access, HKEY* key)
+{
+    lastKeyRequest = {parent, access};
+    return findExport<decltype(openKey)>(GetModuleHandleA("advapi32"), "RegOpenKeyExW")(parent, path, options, access,
+                                                                                        key);
+}
+
+LSTATUS WINAPI createKey(HKEY parent, const wchar_t* path, DWORD reserved, wchar_t* keyClass, DWORD options,
+                         REGSAM access, SECURITY_ATTRIBUTES* security, HKEY* key, DWORD* disposition)
+{
+    lastKeyRequest = {parent, access};
+    return findExport<decltype(createKey)>(GetModuleHandleA("advapi32"), "RegCreateKeyExW")(
+        parent, path, reserved, keyClass, options, access, security, key, disposition);
 }
 
 } // namespace
 
 // There is no second machine to connect to, so in this program the import itself leads here.
 decltype(connectRegistry)* importedRegConnectRegistryW asm("__imp__RegConnectRegistryW@12") = connectRegistry;
+// Which hive and view a key is opened in shows only in the call; these pass every call on.
+decltype(openKey)* importedRegOpenKeyExW asm("__imp__RegOpenKeyExW@20") = openKey;
+decltype(createKey)* importedRegCreateKeyExW asm("__imp__RegCreateKeyExW@36") = createKey;
 
 namespace {
 
@@ -93,9 +126,9 @@ TEST_F(TolkExceptions, EachClassHasItsTextAndCode)
 
 TEST_F(TolkExceptions, AWindowsErrorHasTheSystemsTextAndACodeOfItsOwn)
 {
-    const std::pair<int, int> codes[] = {{0, 0},  {3, 7},   {4, 11},   {5, 0x80070005}, {87, 1},
-                                         {14, 2}, {11, 23}, {32, 8},   {20, 37},        {23, -508},
-                                         {38, 4}, {39, 9},  {80, -98}, {1234, 42}};
+    const std::pair<int, int> codes[] = {{0, 0},  {2, 7},   {3, 7},     {15, 7},  {4, 11}, {5, 0x80070005}, {6, 1},
+                                         {87, 1}, {8, 2},   {14, 2},    {11, 23}, {16, 8}, {19, 8},         {32, 8},
+                                         {33, 8}, {20, 37}, {23, -508}, {38, 4},  {39, 9}, {80, -98},       {1234, 42}};
     for (const auto& [error, code] : codes)
         EXPECT_EQ(WinError({}, error).code(), code) << error;
 
@@ -306,6 +339,36 @@ TEST_F(TolkSystem, ARegistryKeyLiesBelowTheMakersAndReadsOnlyNumbers)
     EXPECT_EQ(sample.ReadDword(L"FourBytesOfText", 9), 9u);
     EXPECT_EQ(sample.ReadDword(L"Missing", 9), 9u);
     EXPECT_EQ(RegKey(RegKey::Root::LocalMachine, key, true, false, L"").ReadDword(L"Number", 9), 7u);
+}
+
+TEST_F(TolkSystem, EachRootCodeOpensItsHiveInItsView)
+{
+    const struct {
+        RegKey::Root root;
+        HKEY hive;
+        REGSAM view;
+    } cases[] = {
+        {RegKey::Root{0}, HKEY_CURRENT_USER, 0},      {RegKey::Root{1}, HKEY_LOCAL_MACHINE, 0},
+        {RegKey::Root{2}, HKEY_CLASSES_ROOT, 0},      {RegKey::Root{3}, HKEY_USERS, 0},
+        {RegKey::Root{4}, HKEY_LOCAL_MACHINE, 0x200}, {RegKey::Root{5}, HKEY_LOCAL_MACHINE, 0x100},
+    };
+    for (const auto& [root, hive, view] : cases) {
+        SCOPED_TRACE(static_cast<int>(root));
+        // Whether the key exists does not matter here.
+        const auto open = [&, root](bool readOnly, bool create) {
+            lastKeyRequest = {};
+            thrownBy<WinError>([&] { RegKey(root, L"Sample", readOnly, create); });
+            return lastKeyRequest;
+        };
+        EXPECT_EQ(open(true, false), (KeyRequest{hive, 0x20009 | view}));
+        EXPECT_EQ(open(false, false), (KeyRequest{hive, 0x2000F | view}));
+        EXPECT_EQ(open(true, true), (KeyRequest{hive, 0x2000F | view}));
+
+        // Another machine's registry is connected to in the same hive.
+        remoteHive = nullptr;
+        thrownBy<WinError>([&] { RegKey(root, L"Sample", true, false, nullptr, kRemoteMachine); });
+        EXPECT_EQ(remoteHive, hive);
+    }
 }
 
 // Without the private registry, in which only volatile keys can be created and the machine has no name.
