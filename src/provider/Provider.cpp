@@ -111,6 +111,7 @@ STDMETHODIMP CvlTKFuiProvider::Initialize(IUnknown* host, OvkWord second, IUnkno
         {
             const ScopedLock lock(m_lock);
             m_localSession = session;
+            m_watching = true;
         }
         return GetHost()->QueueJob(job.get(), 0, "CvlTKFuiProvider::Initialize");
     });
@@ -161,12 +162,13 @@ void CvlTKFuiProvider::AdviseStorageObserver(IovsStorage* storage, tStatus2& sta
     // Without a host there is nobody to tell, and no shutdown to come that would take the observer off again.
     if (status.isError() || !GetHostServices())
         return;
-    if (const ScopedLock lock(m_lock); m_watches.contains(machine))
+    if (const ScopedLock lock(m_lock); !m_watching || m_watches.contains(machine))
         return;
 
-    // When the advise fails part-way, or another thread's was quicker, this one is undone as it goes out of scope.
+    // When the advise fails part-way, another thread's was quicker, or the shutdown has begun meanwhile, this one is
+    // undone as it goes out of scope.
     StorageWatch watch(*this, storage, status);
-    if (const ScopedLock lock(m_lock); !status.isError())
+    if (const ScopedLock lock(m_lock); !status.isError() && m_watching)
         m_watches.try_emplace(machine, std::move(watch));
 }
 
@@ -175,6 +177,7 @@ void CvlTKFuiProvider::UnadviseStorageObservers() noexcept
     decltype(m_watches) watches;
     {
         const ScopedLock lock(m_lock);
+        m_watching = false;
         watches.swap(m_watches);
     }
     while (!watches.empty())

@@ -449,6 +449,24 @@ TEST_F(StoreObserver, ANotificationThatOutlivesTheShutdownCallsTheHostOnlyWhileI
     EXPECT_THAT(host.log().notifications, IsEmpty());
 }
 
+// The explorer may bind an item while the shutdown runs, as something pumps its messages: the shutdown's wait for a
+// busy hidden window, or a store call. Once the observers are being taken off, no new one may stay behind.
+TEST_F(StoreObserver, AnItemBoundWhileTheShutdownTakesTheObserversOffAdvisesNone)
+{
+    addSystem(L"10.0.0.5");
+    advise();
+    std::int32_t lateAdvise = -1;
+    onCall("IovsStorageNotify::RemoveObserver", [&] {
+        if (lateAdvise == -1)
+            lateAdvise = advise(L"10.0.0.5");
+    });
+    host.disconnect();
+    onCall("IovsStorageNotify::RemoveObserver", nullptr);
+    EXPECT_EQ(lateAdvise, 0);
+    EXPECT_EQ(openCount("store observer"), 0);
+    EXPECT_TRUE(model()->system(L"10.0.0.5").storeAdvises.empty());
+}
+
 TEST_F(StoreObserver, AChangeOfAnObjectWhoseClassOrStoreCannotBeReadRefreshesNoFolder)
 {
     advise();

@@ -103,9 +103,13 @@ STDMETHODIMP CovpItemView::OvkCreateWindow(HWND parent, HWND* window) noexcept
 {
     if (!window)
         return E_POINTER;
+    // The display may pump messages while it makes its window, and the explorer may let go of the view in one of them.
+    const CvlComPtr<IovItemView3> keepAlive(this);
 
     HRESULT result = S_OK;
-    if (m_display.get())
+    if (m_display.get() && !m_window)
+        result = E_FAIL; // asked again in a message that the display pumps, before its window is whole
+    else if (m_display.get())
         SetParent(m_window, parent);
     else
         result = guarded([&] { return createWindow(parent); });
@@ -158,24 +162,28 @@ STDMETHODIMP CovpItemView::NotifyClose() noexcept
 
 STDMETHODIMP CovpItemView::BuildMenu(DWORD flags, IUnknown* builder) noexcept
 {
+    const CvlComPtr<IovItemView3> keepAlive(this); // as for OvkCreateWindow
     ensureWindow();
     return CovItemUISimple::BuildMenu(flags, builder);
 }
 
 STDMETHODIMP CovpItemView::BuildPopupMenu(DWORD flags, IUnknown* builder) noexcept
 {
+    const CvlComPtr<IovItemView3> keepAlive(this); // as for OvkCreateWindow
     ensureWindow();
     return CovItemUISimple::BuildPopupMenu(flags, builder);
 }
 
 STDMETHODIMP CovpItemView::BuildToolbar(DWORD flags, IUnknown* builder) noexcept
 {
+    const CvlComPtr<IovItemView3> keepAlive(this); // as for OvkCreateWindow
     ensureWindow();
     return CovItemUISimple::BuildToolbar(flags, builder);
 }
 
 STDMETHODIMP CovpItemView::BuildStatusbar(DWORD flags, IUnknown* statusbar) noexcept
 {
+    const CvlComPtr<IovItemView3> keepAlive(this); // as for OvkCreateWindow
     ensureWindow();
     return CovItemUISimple::BuildStatusbar(flags, statusbar);
 }

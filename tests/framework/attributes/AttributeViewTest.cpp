@@ -11,6 +11,7 @@
 using namespace standin;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::UnorderedElementsAre;
 
 namespace {
 
@@ -785,6 +786,111 @@ TEST_F(AttributeView, AViewClosedWhileItOpensLeavesNoWindowSinkOrReference)
         EXPECT_THAT(shown(), ElementsAre("A"));
         EXPECT_EQ(made->DestroyWindow(), S_OK);
         EXPECT_FALSE(IsWindow(window));
+        EXPECT_EQ(host.lastSink(), nullptr);
+    }
+}
+
+TEST_F(AttributeView, AViewOpenedAgainWhileItOpensHandsOutOnlyAWholeWindow)
+{
+    addChild(L"A");
+    const UniqueWindow pane(
+        CreateWindowA("STATIC", "Pane", WS_CHILD, 0, 0, 80, 20, host.mainWindow(), nullptr, nullptr, nullptr));
+    const auto childrenOf = [](HWND parent) {
+        std::vector<HWND> children;
+        for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            children.push_back(child);
+        return children;
+    };
+    struct Case {
+        const char* name;
+        bool closedFirst; ///< the explorer closes the view before it opens it again
+        HRESULT outer;
+        HRESULT inner;
+    };
+    // Opened again without a close, the view still makes its window for the first request, and has none to hand out
+    // to the second. Closed and opened again, it keeps only the window of the second.
+    const Case cases[] = {{.name = "opened again", .closedFirst = false, .outer = S_OK, .inner = E_FAIL},
+                          {.name = "closed and opened again", .closedFirst = true, .outer = E_FAIL, .inner = S_OK}};
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        const auto made = CVLComObject<CovpItemViewT<CovAttributeView>>::CreateAddRefed();
+        made->Init(owner.get(), newId(), CvlBStr(L"Attributes"), kStandardViewWord, nullptr);
+        HWND inner = host.mainWindow();
+        HRESULT innerResult = S_FALSE;
+        bool reopened = false;
+        onCall("IovHost::GetIconCache", [&] {
+            if (std::exchange(reopened, true))
+                return;
+            if (each.closedFirst)
+                made->DestroyWindow();
+            innerResult = made->OvkCreateWindow(pane.get(), &inner);
+        });
+        HWND outer = host.mainWindow();
+        EXPECT_EQ(made->OvkCreateWindow(host.mainWindow(), &outer), each.outer);
+        onCall("IovHost::GetIconCache", {});
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(innerResult, each.inner);
+
+        HWND kept = SUCCEEDED(each.outer) ? outer : inner;
+        EXPECT_EQ(SUCCEEDED(each.outer) ? inner : outer, nullptr);
+        EXPECT_EQ(GetParent(kept), SUCCEEDED(each.outer) ? host.mainWindow() : pane.get());
+        HWND again = nullptr;
+        EXPECT_EQ(made->OvkCreateWindow(host.mainWindow(), &again), S_OK);
+        EXPECT_EQ(again, kept);
+        EXPECT_THAT(childrenOf(host.mainWindow()), UnorderedElementsAre(pane.get(), kept));
+        EXPECT_THAT(childrenOf(pane.get()), IsEmpty());
+        EXPECT_EQ(made->DestroyWindow(), S_OK);
+        EXPECT_FALSE(IsWindow(kept));
+        EXPECT_EQ(host.lastSink(), nullptr);
+    }
+}
+
+/// Says when it is gone.
+class ViewThatTellsItsEnd : public CovpItemViewT<CovAttributeView> {
+public:
+    ~ViewThatTellsItsEnd() { *ended = true; }
+
+    const std::shared_ptr<bool> ended = std::make_shared<bool>(false);
+};
+
+TEST_F(AttributeView, AViewLetGoWhileItOpensLastsUntilItsCallReturns)
+{
+    addChild(L"A");
+    // The explorer closes a view by destroying its window and letting go of it, which it may do in a message that the
+    // opening pumps. The opening comes from a request for the window, or for the menus before there is one.
+    using Open = std::function<void(IovItemView3&)>;
+    const std::pair<const char*, Open> requests[] = {
+        {"window",
+         [&](IovItemView3& view) {
+             HWND window = nullptr;
+             view.OvkCreateWindow(host.mainWindow(), &window);
+         }},
+        {"menu",
+         [](IovItemView3& view) {
+             // A part of the view, which the view's own reference keeps.
+             IovPopupMenu* menu = CvlComPtr<IovPopupMenu>(&view).get();
+             menu->BuildPopupMenu(0, nullptr);
+         }},
+    };
+    for (const auto& [request, open] : requests) {
+        SCOPED_TRACE(request);
+        auto made = CVLComObject<ViewThatTellsItsEnd>::CreateAddRefed();
+        made->Init(owner.get(), newId(), CvlBStr(L"Attributes"), kStandardViewWord, nullptr);
+        IovItemView3& view = *made;
+        const std::shared_ptr<bool> ended = made->ended;
+        bool closed = false;
+        onCall("IovHost::GetIconCache", [&] {
+            if (std::exchange(closed, true))
+                return;
+            view.DestroyWindow();
+            made = {};
+            EXPECT_FALSE(*ended) << "gone while its call runs";
+        });
+        open(view);
+        onCall("IovHost::GetIconCache", {});
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(*ended);
+        EXPECT_EQ(GetWindow(host.mainWindow(), GW_CHILD), nullptr);
         EXPECT_EQ(host.lastSink(), nullptr);
     }
 }

@@ -428,16 +428,22 @@ TEST_F(MeasurementDevices, ConfigureSavesOnOkAndResetsOnRequest)
 
 TEST_F(MeasurementDevices, AFailedSaveOrResetIsShown)
 {
-    const Device shown = board();
-    failCall("pvSaveConfiguration", {.result = -7});
-    failCall("deviceReset", {.result = -8});
-    configure(shown, true, PSBTN_OK);
-    EXPECT_THAT(
-        host.log().messages,
-        ElementsAre(
-            isErrorBox(L"", L"Configuration", -7),
-            isErrorBox(L"The device reset has failed.  The error report from the device driver is as follows:\n\n",
-                       L"Reset Device", -8)));
+    // Each box shows its own step's failure, also after the session of the pages did not open.
+    for (const bool sessionOpens : {true, false}) {
+        SCOPED_TRACE(sessionOpens ? "session open" : "no session");
+        const Device shown = board();
+        host.clearLog();
+        if (!sessionOpens)
+            failCall("getConfigUISession", {.result = -9, .times = 1});
+        failCall("pvSaveConfiguration", {.result = -7, .times = 1});
+        failCall("deviceReset", {.result = -8, .times = 1});
+        configure(shown, true, PSBTN_OK);
+        EXPECT_THAT(host.log().messages,
+                    ElementsAre(isErrorBox(L"", L"Configuration", -7),
+                                isErrorBox(L"The device reset has failed.  The error report from the device driver is "
+                                           L"as follows:\n\n",
+                                           L"Reset Device", -8)));
+    }
 }
 
 TEST_F(MeasurementDevices, OkSavesWhenTheSessionOfThePagesDidNotOpen)
