@@ -17,8 +17,8 @@ using BrokerFactory = decltype(GetPVBroker);
 /// The library is never unloaded: the environment behind it outlives this module.
 struct Loader {
     Brindle::CvlCS lock;
-    HMODULE library = nullptr;
-    BrokerFactory* factory = nullptr;
+    HMODULE library GUARDED_BY(lock) = nullptr;
+    BrokerFactory* factory GUARDED_BY(lock) = nullptr;
 };
 
 Loader g_loader;
@@ -37,15 +37,16 @@ std::optional<std::string> ReadBrokerPath()
     return path->size() < MAX_PATH ? path : std::nullopt;
 }
 
+void load(const char* library, const char* exportName) REQUIRES(g_loader.lock)
+{
+    g_loader.library = LoadLibraryA(library);
+    g_loader.factory = findExport<BrokerFactory>(g_loader.library, exportName);
+}
+
 /// Null when there is no factory. Only a library that did not load is tried again.
 BrokerFactory* LoadBroker()
 {
     const ScopedLock lock(g_loader.lock);
-    const auto load = [](const char* library, const char* exportName) {
-        g_loader.library = LoadLibraryA(library);
-        g_loader.factory = findExport<BrokerFactory>(g_loader.library, exportName);
-    };
-
     if (!g_loader.library) {
         if (GetModuleHandleA(kAccessLibrary))
             load(kAccessLibrary, "VlOvkGetPVBroker");

@@ -13,8 +13,8 @@ namespace {
 
 struct EmbeddedWindows {
     Brindle::CvlCS lock;
-    std::set<HWND> frontPanels;
-    bool registered = false;
+    std::set<HWND> frontPanels GUARDED_BY(lock);
+    bool registered GUARDED_BY(lock) = false;
 };
 
 EmbeddedWindows g_embedded;

@@ -63,10 +63,10 @@ private:
     void UnadviseStorageObservers() noexcept;
 
     const RegistrySource m_registry;
-    mutable Brindle::CvlCS m_lock;                  ///< guards the three below, and is never held across a call outside
-    std::shared_ptr<LocalSession> m_localSession;   ///< null until Initialize has made the job that opens it
-    std::map<std::wstring, StorageWatch> m_watches; ///< by normalised machine name
+    mutable Brindle::CvlCS m_lock; ///< guards the three below, and is never held across a call outside
+    std::shared_ptr<LocalSession> m_localSession GUARDED_BY(m_lock);   ///< null until Initialize has made its job
+    std::map<std::wstring, StorageWatch> m_watches GUARDED_BY(m_lock); ///< by normalised machine name
     /// From Initialize until the shutdown takes the observers off. The explorer may bind an item while the rest of the
     /// shutdown pumps its messages, and an observer advised then would stay with the store.
-    bool m_watching = false;
+    bool m_watching GUARDED_BY(m_lock) = false;
 };

@@ -39,6 +39,8 @@ struct Environment {
 };
 
 /// The environment, locked for as long as this exists. The error-text panel runs on any thread.
+// The analysis does not follow a lock held by a member for an object's lifetime, so what this hands out is not
+// checked against it.
 class LockedEnvironment {
 public:
     LockedEnvironment();

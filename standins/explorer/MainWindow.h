@@ -77,7 +77,7 @@ private:
     bool m_treeIsStale = false;
 
     Brindle::CvlCS m_lock;
-    std::vector<Work> m_posted;
+    std::vector<Work> m_posted GUARDED_BY(m_lock);
 };
 
 } // namespace explorer

@@ -486,6 +486,7 @@ HRESULT Host::GetViewParentWindow(HWND* window) noexcept
 {
     return serve("IovHostServices::GetViewParentWindow", [&] {
         mainWindow();
+        const ScopedLock lock(m_lock);
         return handOutValue(m_viewParent, window);
     });
 }

@@ -240,17 +240,17 @@ private:
     std::set<IID, GuidLess> m_withheld;
     CvlComPtr<IovProvider> m_provider;
     /// By machine, then by id. Ids of stored objects are unique, so those all stand under the local machine.
-    std::map<std::wstring, std::unordered_map<GUID, CvlComPtr<IUnknown>, GuidHash>> m_items;
-    std::vector<Sink> m_sinks;
-    std::deque<CvlComPtr<IovAsyncJob>> m_jobs;
-    std::vector<std::jthread> m_jobThreads;
-    bool m_jobsOnThreads = false;
-    std::deque<int> m_answers;
-    HostLog m_log;
+    std::map<std::wstring, std::unordered_map<GUID, CvlComPtr<IUnknown>, GuidHash>> m_items GUARDED_BY(m_lock);
+    std::vector<Sink> m_sinks GUARDED_BY(m_lock);
+    std::deque<CvlComPtr<IovAsyncJob>> m_jobs GUARDED_BY(m_lock);
+    std::vector<std::jthread> m_jobThreads GUARDED_BY(m_lock);
+    bool m_jobsOnThreads GUARDED_BY(m_lock) = false;
+    std::deque<int> m_answers GUARDED_BY(m_lock);
+    HostLog m_log GUARDED_BY(m_lock);
     CvlComPtr<IovIconCache> m_icons;
-    UniqueWindow m_ownWindow;
-    HWND m_mainWindow = nullptr;
-    HWND m_viewParent = nullptr;
+    UniqueWindow m_ownWindow GUARDED_BY(m_lock);
+    HWND m_mainWindow GUARDED_BY(m_lock) = nullptr;
+    HWND m_viewParent GUARDED_BY(m_lock) = nullptr;
 };
 
 /// The whole moniker of a stored object, a device, a device folder or a network folder; nothing for anything else.

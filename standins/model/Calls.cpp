@@ -29,7 +29,7 @@ struct Calls {
 };
 
 Brindle::CvlCS g_lock;
-Calls g_calls;
+Calls g_calls GUARDED_BY(g_lock);
 
 HRESULT spend(std::optional<Fault>& fault)
 {

@@ -9,9 +9,9 @@ namespace {
 
 struct Ledger {
     Brindle::CvlCS lock;
-    unsigned number = 0;
-    std::map<std::string, int, std::less<>> open;
-    std::vector<std::string> complaints;
+    unsigned number GUARDED_BY(lock) = 0;
+    std::map<std::string, int, std::less<>> open GUARDED_BY(lock);
+    std::vector<std::string> complaints GUARDED_BY(lock);
 };
 
 // Never destroyed: what a failed test left open may be closed as the process ends.

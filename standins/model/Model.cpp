@@ -16,7 +16,7 @@ static_assert(kIdScrambler * kIdUnscrambler == 1);
 Brindle::CvlCS g_lock;
 
 // Never destroyed: it may hold objects of DLLs that are gone by the time the process ends.
-Model& g_model = *new Model;
+Model* const g_model PT_GUARDED_BY(g_lock) = new Model;
 
 std::atomic<unsigned long> g_idCount;
 
@@ -66,7 +66,7 @@ constexpr StandardClass kStandardClasses[] = {
 
 } // namespace
 
-LockedModel::LockedModel() noexcept : m_lock(g_lock), m_model(&g_model) {}
+LockedModel::LockedModel() noexcept : m_lock(g_lock), m_model(g_model) {}
 
 Object* Model::findObject(const GUID& id)
 {
@@ -143,10 +143,10 @@ void resetModel()
         static_cast<void>(advise.observer.detach());
     {
         const ScopedLock lock(g_lock);
-        g_model = {};
+        *g_model = {};
         g_idCount = 0;
         for (const StandardClass& row : kStandardClasses) {
-            Class& added = g_model.classes[row.id] = {.base = row.base, .name = row.name, .attributes = {}};
+            Class& added = g_model->classes[row.id] = {.base = row.base, .name = row.name, .attributes = {}};
             if (row.storageClass != kStorageNone)
                 added.attributes[kClassAttrStorageClass] = static_cast<LONG>(row.storageClass);
         }

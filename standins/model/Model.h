@@ -186,6 +186,8 @@ struct STANDIN_API Model {
 };
 
 /// The model, locked for as long as this exists: `model()->system().locked = true`.
+// The analysis does not follow a lock held by a member for an object's lifetime, so what this hands out is not
+// checked against it; the tests that drive the stand-ins from the store's threads race it.
 class STANDIN_API LockedModel {
 public:
     LockedModel() noexcept;

@@ -36,9 +36,9 @@ public:
     STDMETHODIMP_(void) PostHeapMinimize() noexcept override {}
 
     Brindle::CvlCS lock;
-    std::unordered_set<void*> blocks;
-    int untilFailure = 0;
-    bool hasFailed = false;
+    std::unordered_set<void*> blocks GUARDED_BY(lock);
+    int untilFailure GUARDED_BY(lock) = 0;
+    bool hasFailed GUARDED_BY(lock) = false;
 
 private:
     /// A size of 0 in place of the one asked for makes the allocation fail.

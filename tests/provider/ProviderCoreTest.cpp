@@ -2,11 +2,14 @@
 
 #include "tests/fixture/StandInTest.h"
 
+#include "provider/core/SessionCell.h"
 #include "provider/registry/ItemInfoRegistry.h"
 #include "standins/model/Ledger.h"
 #include "support/vl/tolk/osdep/Event.h"
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 using namespace standin;
 using testing::ElementsAre;
@@ -106,6 +109,40 @@ TEST_F(Sessions, ACellKeptPastTheShutdownGivesAnErrorAndANewOneCanBeHad)
     EXPECT_EQ(late.code(), -50256);
     EXPECT_NE(sessionOf(provider->GetSessionForMachine(L"", status), status), nullptr);
     provider->Uninitialize();
+}
+
+// Other threads take the local session from the cache and use it while the cache is closed again and again. The
+// cache's lock comes before a cell's: taken the other way round as well, this would deadlock.
+TEST_F(Sessions, TheCacheIsClosedWhileOtherThreadsTakeAndUseItsSessions)
+{
+    constexpr int kUses = 2000;
+    constexpr int kUsers = 4;
+    const vl::tolk::osdep::Event taking(true, false);
+    const vl::tolk::osdep::Event finished(true, false);
+    std::atomic<int> starting = kUsers;
+    std::atomic<int> used = 0;
+    {
+        std::vector<std::jthread> users;
+        for (int i = 0; i < kUsers; ++i) {
+            users.emplace_back([&] {
+                for (bool first = true; first || WaitForSingleObject(finished.get(), 0) == WAIT_TIMEOUT;
+                     first = false) {
+                    tStatus2 status;
+                    if (const auto cell = CvlTKFuiProvider::GetSessionForMachine(L"", status))
+                        used += cell->use(status) != nullptr;
+                    if (first && --starting == 0)
+                        taking.Set();
+                }
+            });
+        }
+        taking.Wait();
+        while (used < kUses)
+            closeCachedSessions();
+        finished.Set();
+    }
+    closeCachedSessions();
+    // The provider's own session of the local machine, which the cache does not hold.
+    EXPECT_EQ(openCount("driver session"), 1);
 }
 
 using Registry = ProviderCore;

@@ -57,9 +57,9 @@ private:
     void Deliver(Dispatch dispatch);
 
     Brindle::CvlCS m_lock;
-    HWND m_window;
+    HWND m_window GUARDED_BY(m_lock);
     const HANDLE m_endEvent;
-    std::map<DWORD, OpenBatch> m_openBatches; ///< by thread
+    std::map<DWORD, OpenBatch> m_openBatches GUARDED_BY(m_lock); ///< by thread
     /// A message cannot own anything, since it is dropped when its window goes.
-    std::map<LPARAM, Dispatch> m_posted;
+    std::map<LPARAM, Dispatch> m_posted GUARDED_BY(m_lock);
 };

@@ -83,15 +83,16 @@ HRESULT CovDynamicPropertyBag::store(ULONG tag, ovSysPropertyType type, T value)
 {
     using Stored = CovTemplatePropertyValue<T>;
 
-    const ScopedLock lock(m_lock);
-    if (const auto old = m_values.find(tag); old != m_values.end() && !dynamic_cast<Stored*>(old->second.get()))
-        return kSysErrWrongType;
-
     return guarded([&] {
+        const ScopedLock lock(m_lock);
+        if (const auto old = m_values.find(tag); old != m_values.end() && !dynamic_cast<Stored*>(old->second.get()))
+            return kSysErrWrongType;
+
         // The mark is made first and merged in last, so that nothing can fail once the value is in.
         Tags mark{tag};
         m_values.insert_or_assign(tag, std::make_unique<Stored>(type, std::move(value)));
         m_modified.merge(mark);
+        return S_OK;
     });
 }
 
@@ -295,8 +296,10 @@ STDMETHODIMP CovDynamicPropertyBag::EnumModifiedTags(IovSysEnumPropertyTag** tag
         return E_POINTER;
     *tags = nullptr;
 
-    const ScopedLock lock(m_lock);
-    return guarded([&] { return handOutTags(m_modified, tags); });
+    return guarded([&] {
+        const ScopedLock lock(m_lock);
+        return handOutTags(m_modified, tags);
+    });
 }
 
 STDMETHODIMP CovDynamicPropertyBag::Lock() noexcept
@@ -330,8 +333,11 @@ STDMETHODIMP CovDynamicPropertyBag::ClearModifiedTag(ULONG tag, BOOL* anyLeft) n
 
 STDMETHODIMP CovDynamicPropertyBag::MarkModified(ULONG tag) noexcept
 {
-    const ScopedLock lock(m_lock);
-    if (!m_values.contains(tag))
-        return kSysErrNoSuchTag;
-    return guarded([&] { m_modified.insert(tag); });
+    return guarded([&] {
+        const ScopedLock lock(m_lock);
+        if (!m_values.contains(tag))
+            return kSysErrNoSuchTag;
+        m_modified.insert(tag);
+        return S_OK;
+    });
 }

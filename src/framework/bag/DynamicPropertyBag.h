@@ -45,8 +45,10 @@ public:
     STDMETHODIMP EnumModifiedTags(IovSysEnumPropertyTag** tags) noexcept override;
     STDMETHODIMP GetTimestamp(ULONG tag, ovSysAttrTimestampUTC* value) noexcept override;
     STDMETHODIMP SetTimestamp(ULONG tag, ovSysAttrTimestampUTC value) noexcept override;
-    STDMETHODIMP Lock() noexcept override;
-    STDMETHODIMP Unlock() noexcept override;
+    // A client's hold lasts from its Lock to its Unlock, across calls, which the analysis cannot follow. So these two
+    // are not checked, and a hold is raced against a copy in the tests.
+    STDMETHODIMP Lock() noexcept override NO_THREAD_SAFETY_ANALYSIS;
+    STDMETHODIMP Unlock() noexcept override NO_THREAD_SAFETY_ANALYSIS;
     STDMETHODIMP ClearModifiedTag(ULONG tag, BOOL* anyLeft) noexcept override;
     STDMETHODIMP MarkModified(ULONG tag) noexcept override;
 
@@ -59,7 +61,7 @@ private:
     HRESULT fetch(ULONG tag, Out* value) noexcept;
 
     Brindle::CvlCS m_lock; ///< guards everything below
-    std::map<ULONG, std::unique_ptr<CovPropertyValue>> m_values;
-    Tags m_modified;
-    ULONG m_explicitLocks = 0;
+    std::map<ULONG, std::unique_ptr<CovPropertyValue>> m_values GUARDED_BY(m_lock);
+    Tags m_modified GUARDED_BY(m_lock);
+    ULONG m_explicitLocks GUARDED_BY(m_lock) = 0;
 };

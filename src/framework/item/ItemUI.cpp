@@ -99,7 +99,10 @@ void CovItemUI::readHasChildren() noexcept
 
 CovProvider* CovItemUI::provider() const noexcept
 {
-    return m_liveItems ? m_liveItems->provider : nullptr;
+    if (!m_liveItems)
+        return nullptr;
+    const ScopedLock lock(CovProvider::s_lock);
+    return m_liveItems->provider;
 }
 
 IovHost* CovItemUI::host() const noexcept

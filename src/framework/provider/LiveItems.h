@@ -1,13 +1,13 @@
 #pragma once
 
 #include "framework/moniker/Monikers.h"
+#include "framework/provider/Provider.h"
 #include "support/Lock.h"
 #include "support/com/ComPtr.h"
 
 #include <map>
 
 class CovItemUI;
-class CovProvider;
 
 /// Items by moniker, held without references. Any thread may call it.
 class CovLiveItemTable {
@@ -22,10 +22,13 @@ private:
     void erase(const VLIM& moniker, const CovItemUI* only) noexcept;
 
     mutable Brindle::CvlCS m_lock;
-    std::map<VLIM, CovItemUI*, VLIMLess> m_items;
+    std::map<VLIM, CovItemUI*, VLIMLess> m_items GUARDED_BY(m_lock);
 };
 
 /// What a provider shares with its items, so that the explorer may release them in either order.
+// Where more than one of these locks is held, they are taken in one order: CovProvider::s_lock, the first table's,
+// the second's. The analysis cannot check an order, and both tables' locks are the same member of two objects; so
+// nothing that holds a table's lock may ask for the provider.
 class CovLiveItems {
 public:
     /// Takes the item's entries under the moniker out of both tables in one step. A newer item of the same object may
@@ -46,7 +49,7 @@ public:
         return count;
     }
 
-    CovProvider* provider = nullptr; ///< null once it is gone
-    CovLiveItemTable first;          ///< every item
-    CovLiveItemTable second;         ///< the items that override no other
+    CovProvider* provider GUARDED_BY(CovProvider::s_lock) = nullptr; ///< null once it is gone
+    CovLiveItemTable first;                                          ///< every item
+    CovLiveItemTable second;                                         ///< the items that override no other
 };

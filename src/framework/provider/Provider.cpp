@@ -63,6 +63,12 @@ void CovProvider::withdraw() noexcept
         s_pCurrent = nullptr;
 }
 
+IovHostServices* CovProvider::GetHostServices() const noexcept
+{
+    const ScopedLock lock(s_lock);
+    return m_hostServices.get();
+}
+
 void CovProvider::setHostServices(CvlComPtr<IovHostServices> services) noexcept
 {
     // The earlier ones are released with the parameter, when the lock is free again.
@@ -288,7 +294,7 @@ STDMETHODIMP CovProvider::Method18(DWORD* result) noexcept
 
 STDMETHODIMP CovProvider::QueryHostServices(IUnknown** hostServices) noexcept
 {
-    return handOut(CvlComPtr<IovHostServices2>(m_hostServices), hostServices);
+    return handOut(CvlComPtr<IovHostServices2>(GetHostServices()), hostServices);
 }
 
 STDMETHODIMP CovProvider::GetHostInterface(IUnknown** host) noexcept

@@ -45,7 +45,7 @@ public:
     /// Held while a provider is found, created or released, and while the list of providers is used.
     static Brindle::CvlCS s_lock;
     /// The shared provider, if there is one. A new provider is the shared one until it is registered.
-    static inline CovProvider* s_pCurrent = nullptr;
+    static inline CovProvider* s_pCurrent GUARDED_BY(s_lock) = nullptr;
     static inline DWORD s_cookie = 0;
     static std::wstring s_profileName;
     static inline HINSTANCE s_hInstance = nullptr;
@@ -72,7 +72,7 @@ public:
 
     // Null until the explorer has given them. No reference is added.
     IovHost* GetHost() const noexcept { return m_host; }
-    IovHostServices* GetHostServices() const noexcept { return m_hostServices.get(); }
+    IovHostServices* GetHostServices() const noexcept;
     IUnknown* GetSite() const noexcept { return m_site.get(); }
 
     // Enter an item that is bound to this provider under its moniker, in place of any other item of that name.
@@ -179,7 +179,7 @@ protected:
     std::map<int, HICON> m_icons;
 
 private:
-    static std::vector<CovProvider*> s_providers;
+    static std::vector<CovProvider*> s_providers GUARDED_BY(s_lock);
 
     HRESULT handOutList(void (CovProvider::*fill)(std::vector<GUID>&), GUID** array, ULONG* count) noexcept;
     void withdraw() noexcept;
@@ -187,7 +187,8 @@ private:
 
     const std::shared_ptr<CovLiveItems> m_liveItems;
     IovHost* m_host = nullptr; ///< without a reference: the host owns its providers
-    CvlComPtr<IovHostServices> m_hostServices;
+    /// Written under the lock, so that another thread may take a reference to it there.
+    CvlComPtr<IovHostServices> m_hostServices GUARDED_BY(s_lock);
     CvlComPtr<IUnknown> m_site;
     std::map<std::pair<HINSTANCE, int>, HICON> m_loadedIcons;
     bool m_stringsInitialised = false;

@@ -59,15 +59,18 @@ public:
     }
 
 private:
+    // Held while a hook runs, which may ask the item for its provider and so take CovProvider::s_lock: this lock comes
+    // first, an order that the analysis cannot check.
     Brindle::CvlCS m_lock;
-    CovBaseRemoteItem* m_owner;
+    CovBaseRemoteItem* m_owner GUARDED_BY(m_lock);
 };
 
 namespace {
 
 CvlComPtr<IUnknown> remoteSystemsFramework()
 {
-    IovHost* host = CovProvider::s_pCurrent ? CovProvider::s_pCurrent->GetHost() : nullptr;
+    const CovProvider* current = CovProvider::FindProviderForVLIM(nullptr);
+    IovHost* host = current ? current->GetHost() : nullptr;
     CvlComPtr<IUnknown> framework;
     throwIfFailed(host ? host->GetRemoteSystemsFramework(framework.put()) : E_FAIL);
     return framework;

@@ -27,7 +27,7 @@ Brindle::CvlCS g_lock;
 class tHiddenWindow;
 
 /// The windows that the shutdown has left to their threads, until each has had its last message.
-std::set<tHiddenWindow*> g_leftToTheirThreads;
+std::set<tHiddenWindow*> g_leftToTheirThreads GUARDED_BY(g_lock);
 
 /// Owns the functions that are on their way to it, so that none is lost and no stray message is taken for one.
 class tHiddenWindow final : public CWnd {
@@ -38,11 +38,10 @@ public:
         m_handle = GetSafeHwnd();
     }
 
-    /// A window goes with its parent, and without notice with its thread. With the lock held.
-    bool isAlive() const noexcept { return m_stage == Stage::open && IsWindow(m_handle); }
+    /// A window goes with its parent, and without notice with its thread.
+    bool isAlive() const noexcept REQUIRES(g_lock) { return m_stage == Stage::open && IsWindow(m_handle); }
 
-    /// With the lock held.
-    void post(UniqueThreadFnc function)
+    void post(UniqueThreadFnc function) REQUIRES(g_lock)
     {
         const auto address = reinterpret_cast<LPARAM>(function.get());
         m_functions.push_back(std::move(function));
@@ -50,8 +49,8 @@ public:
             m_functions.pop_back();
     }
 
-    /// With the lock held, as the window leaves the table: a dispatch that is still on its way then finds nothing.
-    void stopRunning() noexcept { m_running = false; }
+    /// As the window leaves the table: a dispatch that is still on its way then finds nothing.
+    void stopRunning() noexcept REQUIRES(g_lock) { m_running = false; }
 
     /// The functions that have not run, once it has stopped running them.
     void dropFunctions() noexcept
@@ -80,8 +79,11 @@ public:
                 return;
             window->m_leftToItsThread = true;
             tHiddenWindow* const left = window.release();
-            // Only the unload looks for it there.
-            guarded([&] { g_leftToTheirThreads.insert(left); });
+            // Only the unload looks for it there. The lock is taken again inside, where the analysis looks for it.
+            guarded([&] {
+                const ScopedLock again(g_lock);
+                g_leftToTheirThreads.insert(left);
+            });
         }
         if (!ending && !SendMessageTimeoutA(handle, WM_CLOSE, 0, 0, SMTO_NORMAL, kCloseTimeoutMilliseconds, nullptr))
             PostMessageA(handle, WM_CLOSE, 0, 0);
@@ -145,16 +147,16 @@ private:
     }
 
     HWND m_handle = nullptr; ///< set once, so that other threads can read it while the window's own clears its copy
-    std::vector<UniqueThreadFnc> m_functions;
-    bool m_running = true;
-    Stage m_stage = Stage::open;
-    bool m_leftToItsThread = false;
+    std::vector<UniqueThreadFnc> m_functions GUARDED_BY(g_lock);
+    bool m_running GUARDED_BY(g_lock) = true;
+    Stage m_stage GUARDED_BY(g_lock) = Stage::open;
+    bool m_leftToItsThread GUARDED_BY(g_lock) = false;
 };
 
 using HiddenWindows = std::map<HWND, std::unique_ptr<tHiddenWindow>>;
 
-HiddenWindows g_windows; ///< by the explorer's main window
-unsigned g_shutdowns = 0;
+HiddenWindows g_windows GUARDED_BY(g_lock); ///< by the explorer's main window
+unsigned g_shutdowns GUARDED_BY(g_lock) = 0;
 
 unsigned shutdowns() noexcept
 {

@@ -61,5 +61,5 @@ private:
 
     const VLIM m_itemMoniker;
     mutable Brindle::CvlCS m_lock; ///< never held across a call outside
-    std::map<GUID, CvlComPtr<tAsyncJob>, GUIDLess> m_jobs;
+    std::map<GUID, CvlComPtr<tAsyncJob>, GUIDLess> m_jobs GUARDED_BY(m_lock);
 };

@@ -23,6 +23,6 @@ public:
 private:
     vl::tolk::osdep::Event m_finished{/*manualReset=*/true, /*signalled=*/false};
     Brindle::CvlCS m_lock;
-    SharedSessionCell m_cell;
-    bool m_closed = false;
+    SharedSessionCell m_cell GUARDED_BY(m_lock);
+    bool m_closed GUARDED_BY(m_lock) = false;
 };

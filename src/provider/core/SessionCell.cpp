@@ -16,8 +16,10 @@ struct SessionCache {
             cell->abandon();
     }
 
+    // Taken before a cell's own lock, when the cells are closed; never the other way round, which the analysis
+    // cannot check.
     Brindle::CvlCS lock;
-    std::map<std::wstring, SharedSessionCell> cells;
+    std::map<std::wstring, SharedSessionCell> cells GUARDED_BY(lock);
     std::atomic<SessionCacheEra> closings = 0; ///< changed under the lock
 };
 

@@ -29,8 +29,8 @@ public:
     void abandon() noexcept;
 
 private:
-    mutable Brindle::CvlCS m_lock;
-    std::shared_ptr<UniqueDriverSession> m_session; ///< shared with the uses; null once closed
+    mutable Brindle::CvlCS m_lock; ///< the last of any locks held at once: nothing is taken under it
+    std::shared_ptr<UniqueDriverSession> m_session GUARDED_BY(m_lock); ///< shared with the uses; null once closed
 };
 
 using SharedSessionCell = std::shared_ptr<SessionCell>;

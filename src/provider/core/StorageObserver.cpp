@@ -204,10 +204,10 @@ private:
     /// Guards the host's two interfaces, which the observer holds from its advise to the shutdown, what waits for the
     /// end of the outermost batch, and the depth.
     mutable Brindle::CvlCS m_lock;
-    CvlComPtr<IovHost> m_host;
-    CvlComPtr<IovHostServices> m_services;
-    Pending m_pending;
-    unsigned m_batchDepth = 0;
+    CvlComPtr<IovHost> m_host GUARDED_BY(m_lock);
+    CvlComPtr<IovHostServices> m_services GUARDED_BY(m_lock);
+    Pending m_pending GUARDED_BY(m_lock);
+    unsigned m_batchDepth GUARDED_BY(m_lock) = 0;
 };
 
 StorageWatch::StorageWatch(CovProvider& provider, IovsStorage* storage, tStatus2& status)

@@ -64,14 +64,20 @@ void CvlTKFuiItemBase::OnBind()
 {
     CvlTKFuiObservedItem::OnBind();
     m_targetHost = nProviderUtils::getTargetHostName(moniker());
+    tStatus2& status = statusWhileBinding();
     if (!storage())
-        openStorage(m_status);
+        openStorage(status);
 
-    setStatus(m_status, failureOf([this] { LoadFromStorage(m_status); }));
-    if (m_status.code() == kStatusTargetUnusable && !m_targetHost.empty()) {
-        m_status.clear();
-        setStatus(m_status, kStatusRemoteTargetUnusable);
+    setStatus(status, failureOf([&] { LoadFromStorage(status); }));
+    if (status.code() == kStatusTargetUnusable && !m_targetHost.empty()) {
+        status.clear();
+        setStatus(status, kStatusRemoteTargetUnusable);
     }
+}
+
+tStatus2& CvlTKFuiItemBase::statusWhileBinding() noexcept
+{
+    return m_status;
 }
 
 void CvlTKFuiItemBase::openStorage(tStatus2& status)
@@ -203,7 +209,10 @@ bool CvlTKFuiItemBase::isSystemOffline()
 STDMETHODIMP CvlTKFuiItemBase::Advise() noexcept
 {
     // Not itemStatus(): a failed refresh must neither become lasting nor keep away the observer that would end it.
-    tStatus2 status = m_status;
+    tStatus2 status = [this] {
+        const ScopedLock lock(m_statusLock);
+        return m_status;
+    }();
     setStatus(status, failureOf([&] { adviseStorageObserver(status); }));
     const ScopedLock lock(m_statusLock);
     m_status.merge(status);

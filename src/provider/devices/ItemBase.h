@@ -134,9 +134,14 @@ private:
     UniqueConfigUISession m_uiSession;
     UniqueConfigHandle m_hardwareSession;
 
+    /// Binding works on the status in place, and without the lock: the store's threads find the item only once it has
+    /// been bound and entered in the live-item tables, an order that the analysis cannot see. In place, since loading
+    /// reads it back through itemStatus().
+    tStatus2& statusWhileBinding() noexcept NO_THREAD_SAFETY_ANALYSIS;
+
     // The storage observer reaches these from the store's threads, once the item has been bound.
     mutable Brindle::CvlCS m_statusLock; ///< only the user-interface thread writes m_status
-    tStatus2 m_status;
+    tStatus2 m_status GUARDED_BY(m_statusLock);
     std::atomic<std::int32_t> m_refreshFailure = 0;
     std::atomic<bool> m_simulated = false;
     std::atomic<bool> m_present = false;

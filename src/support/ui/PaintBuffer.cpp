@@ -169,6 +169,5 @@ std::shared_ptr<CvlPaintBuffer> CvlPaintBufferCache::ForCurrentThread()
 
 void CvlPaintBufferCache::DropCurrentThread() noexcept
 {
-    const ScopedLock lock(m_lock);
     m_buffers.erase(GetCurrentThreadId());
 }

@@ -61,10 +61,10 @@ public:
 
 private:
     std::shared_ptr<CvlPaintBuffer> ForCurrentThread();
-    void DropCurrentThread() noexcept;
+    void DropCurrentThread() noexcept REQUIRES(m_lock);
 
     static CvlPaintBufferCache s_cache;
 
     Brindle::CvlCS m_lock;
-    std::map<DWORD, std::shared_ptr<CvlPaintBuffer>> m_buffers;
+    std::map<DWORD, std::shared_ptr<CvlPaintBuffer>> m_buffers GUARDED_BY(m_lock);
 };

@@ -19,10 +19,10 @@ struct Subclassing {
 
 // Not kept in window properties: reading one is a system call, and filling a list sends messages by the thousand.
 Brindle::CvlCS g_subclassLock;
-std::unordered_map<HWND, Subclassing> g_subclassed;
+std::unordered_map<HWND, Subclassing> g_subclassed GUARDED_BY(g_subclassLock);
 
 Brindle::CvlCS g_classLock;
-std::set<std::string> g_classNames;
+std::set<std::string> g_classNames GUARDED_BY(g_classLock);
 
 Subclassing subclassingOf(HWND window) noexcept
 {
@@ -34,8 +34,10 @@ Subclassing subclassingOf(HWND window) noexcept
 /// Can fail only for a window that has no entry yet.
 bool setSubclassing(HWND window, const Subclassing& subclassing) noexcept
 {
-    const ScopedLock lock(g_subclassLock);
-    return SUCCEEDED(guarded([&] { g_subclassed[window] = subclassing; }));
+    return SUCCEEDED(guarded([&] {
+        const ScopedLock lock(g_subclassLock);
+        g_subclassed[window] = subclassing;
+    }));
 }
 
 void forgetSubclassing(HWND window) noexcept

@@ -546,6 +546,56 @@ TEST_F(LiveItems, AreFoundAliveOrNotAtAllWhileTheirLastReferencesGo)
         EXPECT_FALSE(provider->liveItems()->first.contains(name));
 }
 
+// The store's threads reach the tables through the list of providers and ask an item for its provider, while the
+// explorer's thread enters items in both tables and detaches them. Locks taken in two orders would deadlock here.
+TEST_F(LiveItems, AreReachedThroughTheProvidersWhileOthersComeAndGo)
+{
+    constexpr int kComing = 64;
+    constexpr int kRounds = 200;
+    constexpr int kLookers = 4;
+    provider->Register();
+    const auto staying = bindItem();
+    std::vector<CvlComPtr<CovItemUI>> coming;
+    for (int i = 0; i < kComing; ++i) {
+        coming.push_back(bindItem());
+        coming.back()->Detach();
+    }
+
+    const UniqueHandle looking(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    const UniqueHandle finished(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    std::atomic<int> starting = kLookers;
+    std::atomic<int> missed = 0;
+    {
+        std::vector<std::jthread> lookers;
+        for (int i = 0; i < kLookers; ++i) {
+            lookers.emplace_back([&] {
+                for (bool first = true; first || WaitForSingleObject(finished.get(), 0) == WAIT_TIMEOUT;
+                     first = false) {
+                    missed += CovProvider::FindProviderForVLIM(&staying->moniker()) != provider.get();
+                    missed += staying->provider() != provider.get();
+                    if (first && --starting == 0)
+                        SetEvent(looking.get());
+                }
+            });
+        }
+        WaitForSingleObject(looking.get(), INFINITE);
+        for (int round = 0; round < kRounds; ++round) {
+            for (const auto& item : coming) {
+                provider->EnterInSecondTable(*item);
+                provider->EnterInFirstTable(*item);
+            }
+            for (const auto& item : coming)
+                item->Detach();
+        }
+        SetEvent(finished.get());
+    }
+    EXPECT_EQ(missed, 0);
+    for (const auto& item : coming) {
+        EXPECT_FALSE(provider->liveItems()->first.contains(item->moniker()));
+        EXPECT_FALSE(provider->liveItems()->second.contains(item->moniker()));
+    }
+}
+
 TEST_F(LiveItems, AnItemMayOutliveItsProvider)
 {
     const auto item = bindItem();

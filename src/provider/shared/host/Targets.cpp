@@ -65,7 +65,8 @@ bool isLocalTarget(const VLIM& moniker) noexcept
 bool isLinuxTarget(const VLIM& moniker) noexcept
 {
     CvlComPtr<IUnknown> item;
-    if (IovHost* host = CovProvider::s_pCurrent ? CovProvider::s_pCurrent->GetHost() : nullptr)
+    const CovProvider* current = CovProvider::FindProviderForVLIM(nullptr);
+    if (IovHost* host = current ? current->GetHost() : nullptr)
         host->GetItemUI(&moniker, item.put());
 
     CvlComPtr<IovRemoteSystem> system;

@@ -20,9 +20,10 @@ constexpr std::array<Language, 6> kLanguages{{
      "vltkfuichsu.dll", "CHS", "Chs", "_chs"},
 }};
 
-// Only the choice takes the lock; the readers run after it.
+// Only the choice takes the lock. The readers of what it chose take none: they run after Initialize, which made the
+// choice, and the analysis cannot see that order, so those values are not marked as guarded.
 Brindle::CvlCS s_languageLock;
-bool s_languageDone = false;
+bool s_languageDone GUARDED_BY(s_languageLock) = false;
 std::int32_t s_languageIndex = 0;
 const wchar_t* s_languageName = L"";
 const wchar_t* s_languageCode = L"";
