@@ -234,9 +234,9 @@ private:
     LONG m_references = 0; ///< to every part but the IovHost part
     /// Guards the IovHost part's life: its references, and whether the explorer has let go of it and it is gone.
     mutable Brindle::CvlCS m_hostLifeLock;
-    LONG m_hostReferences = 0;
-    bool m_letGo = false;
-    bool m_hostGone = false;
+    LONG m_hostReferences GUARDED_BY(m_hostLifeLock) = 0;
+    bool m_letGo GUARDED_BY(m_hostLifeLock) = false;
+    bool m_hostGone GUARDED_BY(m_hostLifeLock) = false;
     std::set<IID, GuidLess> m_withheld;
     CvlComPtr<IovProvider> m_provider;
     /// By machine, then by id. Ids of stored objects are unique, so those all stand under the local machine.

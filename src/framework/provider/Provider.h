@@ -8,6 +8,7 @@
 #include "support/com/BStr.h"
 #include "support/com/ComObject.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,8 +50,9 @@ public:
     static inline DWORD s_cookie = 0;
     static std::wstring s_profileName;
     static inline HINSTANCE s_hInstance = nullptr;
-    /// Where the module's texts and icons are read from: the module itself, or its language module.
-    static inline HINSTANCE s_hResources = nullptr;
+    /// Where the module's texts and icons are read from: the module itself, or its language module. Atomic, since a
+    /// later Initialize may load the language module while other threads read texts.
+    static inline std::atomic<HINSTANCE> s_hResources = nullptr;
 
     static auto GetInterfaceMap()
     {

@@ -6,6 +6,7 @@
 #include "support/ui/WinApp.h"
 
 #include <array>
+#include <atomic>
 
 namespace {
 
@@ -20,14 +21,15 @@ constexpr std::array<Language, 6> kLanguages{{
      "vltkfuichsu.dll", "CHS", "Chs", "_chs"},
 }};
 
-// Only the choice takes the lock. The readers of what it chose take none: they run after Initialize, which made the
-// choice, and the analysis cannot see that order, so those values are not marked as guarded.
+// Only the choice takes the lock; the readers of what it chose take none. They run after the first Initialize, but a
+// language module that did not load makes each later Initialize choose again, while the first provider's threads may
+// be reading. So the values are atomic, and point into the table, which never changes.
 Brindle::CvlCS s_languageLock;
 bool s_languageDone GUARDED_BY(s_languageLock) = false;
-std::int32_t s_languageIndex = 0;
-const wchar_t* s_languageName = L"";
-const wchar_t* s_languageCode = L"";
-const char* s_stringPackName = "";
+std::atomic<std::int32_t> s_languageIndex = 0;
+std::atomic<const wchar_t*> s_languageName = L"";
+std::atomic<const wchar_t*> s_languageCode = L"";
+std::atomic<const char*> s_stringPackName = "";
 
 bool useResourceModule(const char* fileName, tStatus2& status)
 {
@@ -63,7 +65,7 @@ const Language& currentLanguage() noexcept
 
 std::string getStringPackName()
 {
-    return s_stringPackName;
+    return s_stringPackName.load();
 }
 
 namespace tTKFuiProviderUtils {
@@ -84,12 +86,12 @@ void initLanguage(tStatus2& status)
 
 std::wstring getLanguageName()
 {
-    return s_languageName;
+    return s_languageName.load();
 }
 
 std::wstring getLanguageCode()
 {
-    return s_languageCode;
+    return s_languageCode.load();
 }
 
 } // namespace tTKFuiProviderUtils
