@@ -68,8 +68,8 @@ public:
     IovHost* host() const noexcept;
     /// For the explorer's thread, the only one that lets go of them.
     IovHostServices* hostServices() const noexcept;
-    /// The host services with their reference, or null, for a caller on another thread: the shutdown may let go of
-    /// them, and the explorer of the provider, at any moment.
+    /// The host services with their reference, or null, for a caller on another thread: meanwhile the shutdown may let
+    /// go of them, and the explorer of the provider.
     CvlComPtr<IovHostServices> takeHostServices() const noexcept;
 
     /// Does not tell the explorer.
