@@ -81,8 +81,8 @@ Host::~Host()
 HRESULT Host::connect(IovProvider* provider)
 {
     {
-        const ScopedLock lock(m_hostLifeLock);
-        m_letGo = m_hostGone = false;
+        const ScopedLock lock(m_lifeLock);
+        m_letGo = m_hostLife.gone = m_servicesLife.gone = false;
     }
     m_provider = provider;
     return provider->Initialize(static_cast<IovHost*>(this), 0, static_cast<IovHostServices*>(this), 0);
@@ -101,24 +101,26 @@ HRESULT Host::disconnect()
 
 void Host::letGo()
 {
-    const ScopedLock lock(m_hostLifeLock);
+    const ScopedLock lock(m_lifeLock);
     m_letGo = true;
-    m_hostGone = m_hostReferences == 0;
+    for (Life* life : {&m_hostLife, &m_servicesLife})
+        life->gone = life->references == 0;
 }
 
 ULONG Host::references() const noexcept
 {
-    const ScopedLock lock(m_hostLifeLock);
-    return static_cast<ULONG>(m_hostReferences + m_references);
+    const ScopedLock lock(m_lifeLock);
+    return static_cast<ULONG>(m_hostLife.references + m_servicesLife.references);
 }
 
-void Host::checkHostIsThere(std::string_view call) const noexcept
+void Host::checkIsThere(std::string_view call) const noexcept
 {
-    if (!call.starts_with("IovHost::"))
+    const bool toHost = call.starts_with("IovHost::");
+    if (const ScopedLock lock(m_lifeLock); !(toHost ? m_hostLife : m_servicesLife).gone)
         return;
-    if (const ScopedLock lock(m_hostLifeLock); !m_hostGone)
-        return;
-    complain(std::string(call) + " reached the host after its last release");
+    const char* const what =
+        toHost ? " reached the host after its last release" : " reached the host services after their last release";
+    complain(std::string(call) + what);
 }
 
 CvlComPtr<IUnknown> Host::item(const VLIM& moniker)
@@ -357,22 +359,21 @@ HRESULT Host::queryPart(REFIID iid, void** result) noexcept
 
 ULONG Host::addReference(bool toHostPart) noexcept
 {
-    if (!toHostPart)
-        return InterlockedIncrement(&m_references);
-    checkHostIsThere("IovHost::AddRef");
-    const ScopedLock lock(m_hostLifeLock);
-    return ++m_hostReferences;
+    if (!toHostPart && beforeServicesReference)
+        beforeServicesReference();
+    checkIsThere(toHostPart ? "IovHost::AddRef" : "IovHostServices::AddRef");
+    const ScopedLock lock(m_lifeLock);
+    return ++(toHostPart ? m_hostLife : m_servicesLife).references;
 }
 
 ULONG Host::releaseReference(bool toHostPart) noexcept
 {
-    if (!toHostPart)
-        return InterlockedDecrement(&m_references);
-    checkHostIsThere("IovHost::Release");
-    const ScopedLock lock(m_hostLifeLock);
-    if (--m_hostReferences == 0 && m_letGo)
-        m_hostGone = true;
-    return m_hostReferences;
+    checkIsThere(toHostPart ? "IovHost::Release" : "IovHostServices::Release");
+    const ScopedLock lock(m_lifeLock);
+    Life& life = toHostPart ? m_hostLife : m_servicesLife;
+    if (--life.references == 0 && m_letGo)
+        life.gone = true;
+    return life.references;
 }
 
 HRESULT Host::GetClassExtension(GUID id, IUnknown** extension) noexcept

@@ -10,6 +10,7 @@
 #include "support/com/ComObject.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <set>
 #include <thread>
@@ -68,8 +69,9 @@ struct HostLog {
     std::vector<MSG> keys;
 };
 
-/// One of the host's interfaces. The host counts the references to its IovHost part apart from those to the rest, as
-/// the explorer's host is an object of its own: a provider keeps it without a reference.
+/// One of the host's interfaces. The host counts the references to its IovHost part apart from those to the rest, the
+/// host services, as the explorer's host and its services are objects of their own: a provider keeps the host without
+/// a reference and the services with one.
 template <class Interface, bool kHostPart = false>
 class HostInterface : public Interface {
 public:
@@ -85,8 +87,8 @@ protected:
 
 /// The explorer as a provider sees it, for the tests and the stand-in explorer alike. It passes the model's changes
 /// on to its sinks and builds its items through the provider. Its references are counted, but they do not own it.
-/// Once the explorer has let go of it, its IovHost part is gone with its last reference: a call or a reference that
-/// reaches it after that is a failure.
+/// Once the explorer has let go of it, each of its two objects is gone with its own last reference: a call or a
+/// reference that reaches one after that is a failure.
 class Host : public HostInterface<IovHost2, true>,
              public HostInterface<IovHostServices2>,
              public HostInterface<IovItemExtensions>,
@@ -109,7 +111,8 @@ public:
     HRESULT connect(IovProvider* provider);
     /// Runs the jobs that are left, drops every item, calls Uninitialize and lets go of the host.
     HRESULT disconnect();
-    /// What the explorer does after Uninitialize: from the last release of the IovHost part on, it is gone.
+    /// What the explorer does after Uninitialize: from the last release of the IovHost part on, that part is gone, and
+    /// so are the host services from their own last release.
     void letGo();
     /// To every part of the host.
     ULONG references() const noexcept;
@@ -163,6 +166,8 @@ public:
     std::function<bool(std::size_t count)> confirmDeletion; ///< DeleteItems gives S_FALSE when it says no
     HRESULT keyAnswer = S_FALSE;                            ///< PreTranslateMessage's
     HRESULT systemKeyAnswer = S_FALSE;                      ///< WantsSystemKeys's
+    /// Runs on the calling thread as a reference to the host services is about to be added, and may hold it up there.
+    std::function<void()> beforeServicesReference;
 
     STDMETHODIMP GetClassExtension(GUID id, IUnknown** extension) noexcept override;
     STDMETHODIMP AdviseChangeNotify(IovChangeNotify* sink, GUID filter, DWORD mask) noexcept override;
@@ -206,21 +211,21 @@ private:
         std::unique_ptr<Open> open = std::make_unique<Open>("change-notification sink");
     };
 
-    // In place of the stand-ins' own: a call to the IovHost part is a failure once that part is gone. GetItemUI,
-    // which the host services share with it, counts as the host's.
+    // In place of the stand-ins' own: a call to the IovHost part, or to the host services, is a failure once that
+    // object is gone. GetItemUI, which the host services share with the IovHost part, counts as the host's.
     template <class Body>
     HRESULT serve(std::string_view call, Body&& body) noexcept
     {
-        checkHostIsThere(call);
+        checkIsThere(call);
         return standin::serve(call, std::forward<Body>(body));
     }
     template <class Body>
     HRESULT serveRelease(std::string_view call, Body&& body) noexcept
     {
-        checkHostIsThere(call);
+        checkIsThere(call);
         return standin::serveRelease(call, std::forward<Body>(body));
     }
-    void checkHostIsThere(std::string_view call) const noexcept;
+    void checkIsThere(std::string_view call) const noexcept;
 
     template <class Entry>
     void record(std::vector<Entry> HostLog::*list, const std::type_identity_t<Entry>& entry);
@@ -231,12 +236,16 @@ private:
 
     mutable Brindle::CvlCS m_lock;
     const DWORD m_thread = GetCurrentThreadId();
-    LONG m_references = 0; ///< to every part but the IovHost part
-    /// Guards the IovHost part's life: its references, and whether the explorer has let go of it and it is gone.
-    mutable Brindle::CvlCS m_hostLifeLock;
-    LONG m_hostReferences GUARDED_BY(m_hostLifeLock) = 0;
-    bool m_letGo GUARDED_BY(m_hostLifeLock) = false;
-    bool m_hostGone GUARDED_BY(m_hostLifeLock) = false;
+    /// The life of one of the host's two objects.
+    struct Life {
+        LONG references = 0;
+        bool gone = false; ///< the explorer has let go of it, and its last reference has been released
+    };
+    /// Guards the lives of the IovHost part and of the host services, and whether the explorer has let go of them.
+    mutable Brindle::CvlCS m_lifeLock;
+    Life m_hostLife GUARDED_BY(m_lifeLock);
+    Life m_servicesLife GUARDED_BY(m_lifeLock); ///< every part but the IovHost part
+    bool m_letGo GUARDED_BY(m_lifeLock) = false;
     std::set<IID, GuidLess> m_withheld;
     CvlComPtr<IovProvider> m_provider;
     /// By machine, then by id. Ids of stored objects are unique, so those all stand under the local machine.

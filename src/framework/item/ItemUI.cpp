@@ -115,6 +115,16 @@ IovHostServices* CovItemUI::hostServices() const noexcept
     return provider() ? provider()->GetHostServices() : nullptr;
 }
 
+CvlComPtr<IovHostServices> CovItemUI::takeHostServices() const noexcept
+{
+    if (!m_liveItems)
+        return nullptr;
+    // A provider lets go of its host services, and its count falls to 0, only under this lock.
+    const ScopedLock lock(CovProvider::s_lock);
+    const CovProvider* owner = m_liveItems->provider;
+    return owner ? owner->GetHostServices() : nullptr;
+}
+
 void CovItemUI::InitRoutes()
 {
     if (!m_object)

@@ -66,7 +66,11 @@ public:
     IovItemUI* overriddenItem() const noexcept { return m_overriddenItem; }
     CovProvider* provider() const noexcept final;
     IovHost* host() const noexcept;
+    /// For the explorer's thread, the only one that lets go of them.
     IovHostServices* hostServices() const noexcept;
+    /// The host services with their reference, or null, for a caller on another thread: meanwhile the shutdown may let
+    /// go of them, and the explorer of the provider.
+    CvlComPtr<IovHostServices> takeHostServices() const noexcept;
 
     /// Does not tell the explorer.
     void SetIconId(long state, int id) { m_iconIds.at(state) = id; }

@@ -186,5 +186,5 @@ std::optional<CovBaseRemoteItem::TreeUpdate> CovBaseRemoteItem::takeTreeUpdate()
 {
     if (!std::exchange(m_iconsChanged, false))
         return std::nullopt;
-    return TreeUpdate{m_item->hostServices(), copyOf(m_item->moniker())};
+    return TreeUpdate{m_item->takeHostServices(), copyOf(m_item->moniker())};
 }

@@ -59,7 +59,8 @@ protected:
 private:
     friend CovRemoteObserver;
 
-    /// All that it takes to have the tree read the item again, so that it can be done when the item is gone.
+    /// All that it takes to have the tree read the item again, held so that it can be done when the item is gone, and
+    /// after a shutdown that has let go of the host services meanwhile.
     struct TreeUpdate {
         CvlComPtr<IovHostServices> services;
         VLIM moniker;

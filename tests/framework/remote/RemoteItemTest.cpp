@@ -1,11 +1,18 @@
 #include "framework/remote/BaseRemoteItem.h"
 
+#include "standins/model/Ledger.h"
+#include "support/vl/tolk/osdep/Event.h"
 #include "tests/fixture/FrameworkTest.h"
 
+#include <atomic>
 #include <future>
 
 using namespace standin;
+using testing::Contains;
 using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
 
 namespace {
 
@@ -14,6 +21,9 @@ constexpr wchar_t kOtherAddress[] = L"10.0.0.8";
 constexpr std::pair kUntouched{-11000, -11000};
 constexpr std::pair kOnline{-12105, -12112};
 constexpr std::pair kOffline{-11116, -11116};
+// How long a held state change gives the explorer's thread to shut down. Where the change takes the host services
+// under the lock under which the shutdown lets go of them, the shutdown has to wait for it, and the hold ends here.
+constexpr DWORD kShutdownsTurn = 2000;
 
 class SampleRemoteItem : public CovItemUI, public CovBaseRemoteItem {
 public:
@@ -42,12 +52,20 @@ public:
     std::function<void()> beforeDestruction = [] {};
     std::function<void()> afterStopping = [] {};
     std::function<void()> onEvent = [] {};
+    std::function<void()> onStateChange;
 
 protected:
     HRESULT OnRemoteEvent(OvkWord) override
     {
         onEvent();
         return S_OK;
+    }
+
+    HRESULT OnRemoteStateChange(DWORD kind, LONG state, OvkWord word) override
+    {
+        if (onStateChange)
+            onStateChange();
+        return CovBaseRemoteItem::OnRemoteStateChange(kind, state, word);
     }
 
     HRESULT OnFrameworkEvent1(OvkWord word) override { return static_cast<HRESULT>(word + 1); }
@@ -162,6 +180,49 @@ TEST_F(RemoteItem, CanBeDestroyedByAThreadThatItsNotificationWaitsFor)
     setConnectionState(kAddress, -1);
     EXPECT_FALSE(m_item);
     EXPECT_THAT(host.log().notifications, ElementsAre(Notification{kAddress, m_id, 0x804}));
+}
+
+// The shutdown does not wait for a state change that the remote-systems framework reports on its own thread, and
+// after it the explorer lets go of its host services, and may let go of the provider too.
+TEST_F(RemoteItem, AStateChangeThatOutlivesTheShutdownReachesOnlyHostServicesThatItHolds)
+{
+    ASSERT_EQ(bind(), S_OK);
+    const DWORD explorersThread = GetCurrentThreadId();
+    // Holds a change to `state` on its own thread at `hook`, while the explorer's thread runs `shutDown`.
+    const auto holdAChange = [&](std::function<void()>& hook, LONG state, const std::function<void()>& shutDown) {
+        const vl::tolk::osdep::Event holding(true, false);
+        const vl::tolk::osdep::Event shutDownDone(true, false);
+        std::atomic<bool> held = false;
+        hook = [&] {
+            if (GetCurrentThreadId() == explorersThread || held.exchange(true))
+                return;
+            holding.Set();
+            WaitForSingleObject(shutDownDone.get(), kShutdownsTurn);
+        };
+        std::jthread remote([&] { setConnectionState(kAddress, state); });
+        holding.Wait();
+        shutDown();
+        shutDownDone.Set();
+        remote.join();
+        hook = nullptr;
+    };
+
+    // Held as it takes the host services, after it has found the item and before it tells the tree.
+    holdAChange(host.beforeServicesReference, -1, [&] { host.disconnect(); });
+    EXPECT_THAT(looseEnds(), Not(Contains(HasSubstr("after their last release"))));
+    EXPECT_EQ(m_item->icons(), kOffline);
+
+    // One that begins after the shutdown tells nobody.
+    host.clearLog();
+    setConnectionState(kAddress, 1);
+    EXPECT_EQ(m_item->icons(), kOnline);
+    EXPECT_THAT(host.log().notifications, IsEmpty());
+
+    // Held before it asks the item for its provider, which the explorer lets go of meanwhile.
+    host.connect(provider.get());
+    holdAChange(m_item->onStateChange, -1, [&] { releaseProvider(); });
+    EXPECT_EQ(m_item->icons(), kOffline);
+    EXPECT_THAT(host.log().notifications, IsEmpty());
 }
 
 TEST_F(RemoteItem, DiscoveryFindsOnlyReachableSystems)
