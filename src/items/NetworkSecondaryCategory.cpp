@@ -1,11 +1,11 @@
 #include "items/NetworkSecondaryCategory.h"
 
 #include "provider/DeviceDiscovery.h"
-#include "provider/shared/driver/Sessions.h"
-#include "provider/shared/host/HostServices.h"
-#include "provider/shared/host/Targets.h"
 #include "resources/ResourceIds.h"
 #include "sdk/explorer/Resources.h"
+#include "surroundings/driver/Sessions.h"
+#include "surroundings/host/HostServices.h"
+#include "surroundings/host/Targets.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "framework/provider/Provider.h"
 #include "provider/assistant/HiddenWindow.h"
-#include "provider/shared/installation/Help.h"
 #include "support/DelayLoad.h"
 #include "support/ui/WinApp.h"
+#include "surroundings/installation/Help.h"
 
 #include <htmlhelp.h>
 

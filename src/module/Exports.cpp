@@ -3,8 +3,8 @@
 #include "module/Registry.h"
 #include "provider/Provider.h"
 #include "provider/assistant/Assistant.h"
-#include "provider/shared/Cut.h"
 #include "support/ui/WinApp.h"
+#include "surroundings/Cut.h"
 
 HRESULT __stdcall ovGetProvider(BOOL createNew, void** provider) noexcept
 {

@@ -1,10 +1,10 @@
 #include "panels/Broker.h"
 
-#include "provider/shared/Cut.h"
 #include "support/Boundary.h"
 #include "support/Holders.h"
 #include "support/Lock.h"
 #include "support/Registry.h"
+#include "surroundings/Cut.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "panels/GX.h"
 
 #include "panels/Broker.h"
-#include "provider/shared/installation/PanelFiles.h"
 #include "support/Text.h"
+#include "surroundings/installation/PanelFiles.h"
 
 namespace {
 

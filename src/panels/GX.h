@@ -1,8 +1,8 @@
 #pragma once
 
-#include "provider/shared/Panel.h"
 #include "sdk/driver/Status.h"
 #include "support/com/ComPtr.h"
+#include "surroundings/Panel.h"
 
 #include <string>
 

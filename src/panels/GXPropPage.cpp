@@ -2,16 +2,16 @@
 
 #include "panels/GX.h"
 #include "panels/shared/NestedPanels.h"
-#include "provider/shared/Cut.h"
-#include "provider/shared/installation/Directories.h"
-#include "provider/shared/installation/Help.h"
-#include "provider/shared/installation/Language.h"
-#include "provider/shared/installation/PanelFiles.h"
 #include "resources/ResourceIds.h"
 #include "support/Text.h"
 #include "support/ui/Gdi.h"
 #include "support/ui/Geometry.h"
 #include "support/vl/tolk/Paths.h"
+#include "surroundings/Cut.h"
+#include "surroundings/installation/Directories.h"
+#include "surroundings/installation/Help.h"
+#include "surroundings/installation/Language.h"
+#include "surroundings/installation/PanelFiles.h"
 
 using namespace tTKFuiProviderUtils;
 

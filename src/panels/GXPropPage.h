@@ -2,8 +2,8 @@
 
 #include "panels/shared/PanelDispatcher.h"
 #include "panels/shared/PanelSetup.h"
-#include "provider/shared/BrokerAccess.h"
 #include "support/ui/PropertySheet.h"
+#include "surroundings/BrokerAccess.h"
 
 class CGXPropPage;
 

@@ -2,10 +2,10 @@
 
 #include "framework/item/ItemUI.h"
 #include "panels/shared/NestedPanels.h"
-#include "provider/shared/driver/Status.h"
-#include "provider/shared/errors/ErrorBoxes.h"
 #include "resources/ResourceIds.h"
 #include "support/ui/Geometry.h"
+#include "surroundings/driver/Status.h"
+#include "surroundings/errors/ErrorBoxes.h"
 
 namespace {
 

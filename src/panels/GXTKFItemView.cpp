@@ -2,10 +2,10 @@
 
 #include "framework/provider/Resources.h"
 #include "panels/GXTKFDisplay.h"
-#include "provider/shared/errors/StatusTexts.h"
-#include "provider/shared/installation/PanelFiles.h"
 #include "resources/ResourceIds.h"
 #include "sdk/explorer/Resources.h"
+#include "surroundings/errors/StatusTexts.h"
+#include "surroundings/installation/PanelFiles.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "provider/DeviceDiscovery.h"
 
 #include "panels/shared/ModalGX2.h"
-#include "provider/shared/errors/ErrorBoxes.h"
-#include "provider/shared/host/HostServices.h"
 #include "resources/ResourceIds.h"
+#include "surroundings/errors/ErrorBoxes.h"
+#include "surroundings/host/HostServices.h"
 
 void nProviderUtils::runDeviceDiscovery(std::uint32_t configHandle, std::uint32_t tarvenHandle, bool multipleInterfaces,
                                         tStatus2& status)

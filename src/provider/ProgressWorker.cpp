@@ -2,9 +2,9 @@
 
 #include "framework/provider/Resources.h"
 #include "panels/ProgressDlg.h"
-#include "provider/shared/host/HostServices.h"
 #include "support/Boundary.h"
 #include "support/Holders.h"
+#include "surroundings/host/HostServices.h"
 
 namespace {
 

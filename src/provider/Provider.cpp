@@ -6,11 +6,11 @@
 #include "panels/Broker.h"
 #include "provider/assistant/HiddenWindow.h"
 #include "provider/registry/ItemInfoRegistry.h"
-#include "provider/shared/host/Targets.h"
-#include "provider/shared/installation/Language.h"
-#include "provider/shared/store/MachineNames.h"
-#include "provider/shared/store/StoreRefs.h"
 #include "sdk/Exports.h"
+#include "surroundings/host/Targets.h"
+#include "surroundings/installation/Language.h"
+#include "surroundings/store/MachineNames.h"
+#include "surroundings/store/StoreRefs.h"
 
 #include <array>
 

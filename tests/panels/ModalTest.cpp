@@ -1,5 +1,5 @@
 #include "panels/shared/ModalGX2.h"
-#include "provider/shared/driver/Sessions.h"
+#include "surroundings/driver/Sessions.h"
 #include "tests/panels/PanelFixture.h"
 
 using namespace standin;

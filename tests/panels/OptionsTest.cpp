@@ -2,7 +2,7 @@
 #include "panels/GXPropSheet.h"
 #include "panels/GXTKFItemView.h"
 #include "panels/shared/ModalGX2.h"
-#include "provider/shared/driver/Sessions.h"
+#include "surroundings/driver/Sessions.h"
 #include "tests/panels/PanelFixture.h"
 
 using namespace standin;

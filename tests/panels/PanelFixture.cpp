@@ -1,6 +1,6 @@
 #include "tests/panels/PanelFixture.h"
 
-#include "provider/shared/installation/Language.h"
+#include "surroundings/installation/Language.h"
 
 #include <htmlhelp.h>
 

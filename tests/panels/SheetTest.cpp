@@ -1,6 +1,6 @@
 #include "panels/GX.h"
 #include "panels/GXPropSheet.h"
-#include "provider/shared/driver/Sessions.h"
+#include "surroundings/driver/Sessions.h"
 #include "tests/panels/PanelFixture.h"
 
 using namespace standin;

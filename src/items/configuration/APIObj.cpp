@@ -1,7 +1,7 @@
 #include "items/configuration/APIObj.h"
 
 #include "panels/GXTKFItemView.h"
-#include "provider/shared/driver/Report.h"
+#include "surroundings/driver/Report.h"
 
 void CTelvoAPIObj::OpenSessions(tStatus2& status)
 {

@@ -5,7 +5,7 @@
 #include "framework/provider/Resources.h"
 #include "framework/view/ItemView.h"
 #include "items/configuration/NaturalOrder.h"
-#include "provider/shared/store/StoreRefs.h"
+#include "surroundings/store/StoreRefs.h"
 
 namespace {
 

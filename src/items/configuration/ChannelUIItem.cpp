@@ -1,9 +1,9 @@
 #include "items/configuration/ChannelUIItem.h"
 
 #include "panels/shared/ModalGX2.h"
-#include "provider/shared/errors/ErrorBoxes.h"
-#include "provider/shared/host/HostServices.h"
 #include "resources/ResourceIds.h"
+#include "surroundings/errors/ErrorBoxes.h"
+#include "surroundings/host/HostServices.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include "framework/moniker/StorageMoniker.h"
 #include "framework/provider/Resources.h"
-#include "provider/shared/driver/ItemAdders.h"
-#include "provider/shared/host/HostServices.h"
-#include "provider/shared/host/ResourceTexts.h"
-#include "provider/shared/store/StoreRefs.h"
 #include "resources/ResourceIds.h"
+#include "surroundings/driver/ItemAdders.h"
+#include "surroundings/host/HostServices.h"
+#include "surroundings/host/ResourceTexts.h"
+#include "surroundings/store/StoreRefs.h"
 
 namespace {
 

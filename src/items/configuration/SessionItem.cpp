@@ -1,6 +1,6 @@
 #include "items/configuration/SessionItem.h"
 
-#include "provider/shared/host/Targets.h"
+#include "surroundings/host/Targets.h"
 
 void CTelvoSessionItem::OnBind()
 {

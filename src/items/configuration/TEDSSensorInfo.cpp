@@ -2,9 +2,9 @@
 
 #include "framework/provider/Resources.h"
 #include "panels/GXTKFItemView.h"
-#include "provider/shared/host/HostServices.h"
 #include "resources/ResourceIds.h"
 #include "support/ui/WinApp.h"
+#include "surroundings/host/HostServices.h"
 
 namespace {
 

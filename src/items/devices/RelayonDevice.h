@@ -1,7 +1,7 @@
 #pragma once
 
 #include "items/devices/MeasurementDevice.h"
-#include "provider/shared/driver/Report.h"
+#include "surroundings/driver/Report.h"
 
 /// A switching device, whose children are its cards.
 class CRelayonDevice : public CMeasurementDevice {

@@ -1,10 +1,10 @@
 #include "items/devices/ZELQChassis.h"
 
 #include "panels/shared/ModalGX2.h"
-#include "provider/shared/errors/ErrorBoxes.h"
-#include "provider/shared/host/HostServices.h"
 #include "resources/ResourceIds.h"
 #include "sdk/explorer/Resources.h"
+#include "surroundings/errors/ErrorBoxes.h"
+#include "surroundings/host/HostServices.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include "framework/provider/Resources.h"
 #include "panels/ProgressDlg.h"
 #include "panels/shared/NestedPanels.h"
-#include "provider/shared/driver/Status.h"
-#include "provider/shared/host/HostServices.h"
-#include "provider/shared/installation/PanelFiles.h"
 #include "resources/ResourceIds.h"
 #include "sdk/explorer/Resources.h"
 #include "support/Text.h"
+#include "surroundings/driver/Status.h"
+#include "surroundings/host/HostServices.h"
+#include "surroundings/installation/PanelFiles.h"
 
 namespace {
 

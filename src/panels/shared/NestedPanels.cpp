@@ -3,8 +3,8 @@
 #include "framework/provider/Resources.h"
 #include "panels/GXPropSheet.h"
 #include "panels/shared/ModalGX2.h"
-#include "provider/shared/installation/PanelFiles.h"
 #include "support/Text.h"
+#include "surroundings/installation/PanelFiles.h"
 
 LRESULT runSubPanel(const LaunchRequest& request, const PanelHandles& handles, HWND parent)
 {

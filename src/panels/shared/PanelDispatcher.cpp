@@ -1,8 +1,8 @@
 #include "panels/shared/PanelDispatcher.h"
 
-#include "provider/shared/installation/Help.h"
 #include "support/Boundary.h"
 #include "support/Text.h"
+#include "surroundings/installation/Help.h"
 
 #include <htmlhelp.h>
 

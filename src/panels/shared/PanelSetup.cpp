@@ -1,9 +1,9 @@
 #include "panels/shared/PanelSetup.h"
 
-#include "provider/shared/installation/Language.h"
 #include "sdk/driver/Catalogue.h"
 #include "sdk/driver/HardwareConfiguration.h"
 #include "support/Text.h"
+#include "surroundings/installation/Language.h"
 
 bool writePreferredHandle(const Panel& panel, const PanelHandles& handles) noexcept
 {

@@ -2,8 +2,8 @@
 
 // What a modal window, a property page and an item's display all tell their panels, each in an order of its own.
 
-#include "provider/shared/Panel.h"
-#include "provider/shared/store/StoreRefs.h"
+#include "surroundings/Panel.h"
+#include "surroundings/store/StoreRefs.h"
 
 /// The driver's handles that a panel works with. Either may be 0.
 struct PanelHandles {

@@ -2,9 +2,9 @@
 
 #include "provider/Provider.h"
 #include "provider/assistant/HiddenWindow.h"
-#include "provider/shared/host/HostServices.h"
-#include "provider/shared/store/GuidText.h"
 #include "support/ui/MessagePump.h"
+#include "surroundings/host/HostServices.h"
+#include "surroundings/store/GuidText.h"
 
 namespace nAssistantUtils {
 namespace {

@@ -1,10 +1,10 @@
 #include "provider/assistant/HiddenWindow.h"
 
-#include "provider/shared/host/HostServices.h"
 #include "support/Boundary.h"
 #include "support/Lock.h"
 #include "support/ui/MessagePump.h"
 #include "support/ui/Wnd.h"
+#include "surroundings/host/HostServices.h"
 
 #include <algorithm>
 #include <map>

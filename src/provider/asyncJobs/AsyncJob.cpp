@@ -1,9 +1,9 @@
 #include "provider/asyncJobs/AsyncJob.h"
 
 #include "provider/Provider.h"
-#include "provider/shared/errors/StatusTexts.h"
 #include "support/com/Moniker.h"
 #include "support/com/TaskMemory.h"
+#include "surroundings/errors/StatusTexts.h"
 
 namespace {
 

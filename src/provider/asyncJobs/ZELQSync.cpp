@@ -1,9 +1,9 @@
 #include "provider/asyncJobs/ZELQSync.h"
 
 #include "provider/asyncJobs/ZELQSyncJobs.h"
-#include "provider/shared/errors/StatusTexts.h"
-#include "provider/shared/store/MachineNames.h"
 #include "support/com/TaskMemory.h"
+#include "surroundings/errors/StatusTexts.h"
+#include "surroundings/store/MachineNames.h"
 
 namespace nTelvoZELQSync {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "provider/asyncJobs/AsyncJob.h"
-#include "provider/shared/driver/ItemAdders.h"
-#include "provider/shared/driver/Sessions.h"
+#include "surroundings/driver/ItemAdders.h"
+#include "surroundings/driver/Sessions.h"
 
 /// One operation of the driver in a synchronisation session of its own.
 class tZELQSyncAsyncJob : public tAsyncJob {

@@ -1,7 +1,7 @@
 #include "provider/core/SessionCell.h"
 
-#include "provider/shared/driver/Status.h"
-#include "provider/shared/store/MachineNames.h"
+#include "surroundings/driver/Status.h"
+#include "surroundings/store/MachineNames.h"
 
 #include <atomic>
 #include <map>

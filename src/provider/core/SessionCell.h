@@ -1,7 +1,7 @@
 #pragma once
 
-#include "provider/shared/driver/Sessions.h"
 #include "support/Lock.h"
+#include "surroundings/driver/Sessions.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,10 +4,10 @@
 #include "framework/moniker/StorageMoniker.h"
 #include "provider/Provider.h"
 #include "provider/devices/ItemBase.h"
-#include "provider/shared/driver/ItemAdders.h"
-#include "provider/shared/host/Targets.h"
-#include "provider/shared/store/MachineNames.h"
-#include "provider/shared/store/StoreRefs.h"
+#include "surroundings/driver/ItemAdders.h"
+#include "surroundings/host/Targets.h"
+#include "surroundings/store/MachineNames.h"
+#include "surroundings/store/StoreRefs.h"
 
 #include <set>
 

@@ -2,14 +2,14 @@
 
 #include "framework/StorageLoader.h"
 #include "framework/provider/Resources.h"
-#include "provider/shared/driver/ClassAttributes.h"
-#include "provider/shared/driver/ItemAdders.h"
-#include "provider/shared/driver/Report.h"
-#include "provider/shared/host/HostServices.h"
-#include "provider/shared/host/Targets.h"
-#include "provider/shared/installation/Help.h"
 #include "sdk/explorer/Resources.h"
 #include "sdk/explorer/Systems.h"
+#include "surroundings/driver/ClassAttributes.h"
+#include "surroundings/driver/ItemAdders.h"
+#include "surroundings/driver/Report.h"
+#include "surroundings/host/HostServices.h"
+#include "surroundings/host/Targets.h"
+#include "surroundings/installation/Help.h"
 
 using sysapicpp::PropertyBagHandle;
 

@@ -4,13 +4,13 @@
 #include "panels/shared/ModalGX2.h"
 #include "provider/devices/ItemBase.h"
 #include "provider/devices/PersistWorker.h"
-#include "provider/shared/driver/Status.h"
-#include "provider/shared/errors/ErrorBoxes.h"
-#include "provider/shared/host/HostServices.h"
-#include "provider/shared/host/ResourceTexts.h"
-#include "provider/shared/host/Targets.h"
-#include "provider/shared/installation/Help.h"
 #include "resources/ResourceIds.h"
+#include "surroundings/driver/Status.h"
+#include "surroundings/errors/ErrorBoxes.h"
+#include "surroundings/host/HostServices.h"
+#include "surroundings/host/ResourceTexts.h"
+#include "surroundings/host/Targets.h"
+#include "surroundings/installation/Help.h"
 
 #include <optional>
 

@@ -3,9 +3,9 @@
 #include "framework/provider/Resources.h"
 #include "panels/GXTKFItemView.h"
 #include "provider/devices/ItemBase.h"
-#include "provider/shared/installation/PanelFiles.h"
 #include "resources/ResourceIds.h"
 #include "sdk/explorer/Resources.h"
+#include "surroundings/installation/PanelFiles.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include "panels/shared/ModalGX2.h"
 #include "provider/Provider.h"
 #include "provider/global/RemoteLock.h"
-#include "provider/shared/errors/ErrorBoxes.h"
-#include "provider/shared/errors/StatusTexts.h"
-#include "provider/shared/host/HostServices.h"
-#include "provider/shared/host/ResourceTexts.h"
-#include "provider/shared/installation/Help.h"
 #include "resources/ResourceIds.h"
 #include "support/ui/WinApp.h"
+#include "surroundings/errors/ErrorBoxes.h"
+#include "surroundings/errors/StatusTexts.h"
+#include "surroundings/host/HostServices.h"
+#include "surroundings/host/ResourceTexts.h"
+#include "surroundings/installation/Help.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "provider/global/RemoteLock.h"
 
-#include "provider/shared/Cut.h"
 #include "sdk/explorer/Systems.h"
 #include "support/Holders.h"
 #include "support/com/ComPtr.h"
+#include "surroundings/Cut.h"
 
 namespace {
 

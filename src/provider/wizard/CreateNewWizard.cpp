@@ -3,16 +3,16 @@
 #include "framework/StorageLoader.h"
 #include "framework/provider/Provider.h"
 #include "provider/DeviceDiscovery.h"
-#include "provider/shared/driver/Sessions.h"
-#include "provider/shared/errors/ErrorBoxes.h"
-#include "provider/shared/host/HostServices.h"
-#include "provider/shared/host/Targets.h"
-#include "provider/shared/store/MachineNames.h"
 #include "provider/wizard/SimulatedDevice.h"
 #include "resources/ResourceIds.h"
 #include "sdk/explorer/Resources.h"
 #include "sdk/explorer/Systems.h"
 #include "support/com/TaskMemory.h"
+#include "surroundings/driver/Sessions.h"
+#include "surroundings/errors/ErrorBoxes.h"
+#include "surroundings/host/HostServices.h"
+#include "surroundings/host/Targets.h"
+#include "surroundings/store/MachineNames.h"
 
 namespace {
 

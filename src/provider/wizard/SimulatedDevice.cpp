@@ -3,15 +3,15 @@
 #include "framework/moniker/StorageMoniker.h"
 #include "panels/shared/ModalGX2.h"
 #include "provider/ProgressWorker.h"
-#include "provider/shared/driver/Sessions.h"
-#include "provider/shared/driver/Status.h"
-#include "provider/shared/errors/ErrorBoxes.h"
-#include "provider/shared/host/HostServices.h"
-#include "provider/shared/store/GuidText.h"
-#include "provider/shared/store/MachineNames.h"
 #include "resources/ResourceIds.h"
 #include "support/Text.h"
 #include "support/ui/WinApp.h"
+#include "surroundings/driver/Sessions.h"
+#include "surroundings/driver/Status.h"
+#include "surroundings/errors/ErrorBoxes.h"
+#include "surroundings/host/HostServices.h"
+#include "surroundings/store/GuidText.h"
+#include "surroundings/store/MachineNames.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "provider/shared/store/StoreRefs.h"
 #include "sdk/explorer/Moniker.h"
+#include "surroundings/store/StoreRefs.h"
 
 /// The create-new entry that lets the user choose the kind of device to simulate.
 inline constexpr GUID kEntrySimulatedDevice = "{60962856-019F-4EE0-8FF3-C234EF5659B7}"_guid;

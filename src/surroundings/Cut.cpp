@@ -1,4 +1,4 @@
-#include "provider/shared/Cut.h"
+#include "surroundings/Cut.h"
 
 #include "sdk/Platform.h"
 

@@ -1,4 +1,4 @@
-#include "provider/shared/host/HostServices.h"
+#include "surroundings/host/HostServices.h"
 
 #include "framework/provider/Provider.h"
 #include "framework/provider/Resources.h"

@@ -1,4 +1,4 @@
-#include "provider/shared/driver/Report.h"
+#include "surroundings/driver/Report.h"
 
 #include "support/Text.h"
 #include "support/com/ComPtr.h"

@@ -1,10 +1,10 @@
-#include "provider/shared/store/MachineNames.h"
+#include "surroundings/store/MachineNames.h"
 
 #include "framework/moniker/Monikers.h"
-#include "provider/shared/Cut.h"
-#include "provider/shared/driver/Status.h"
-#include "provider/shared/store/StoreRefs.h"
 #include "support/com/TaskMemory.h"
+#include "surroundings/Cut.h"
+#include "surroundings/driver/Status.h"
+#include "surroundings/store/StoreRefs.h"
 
 #include <algorithm>
 #include <cwctype>

@@ -1,10 +1,10 @@
-#include "provider/shared/errors/StatusTexts.h"
+#include "surroundings/errors/StatusTexts.h"
 
-#include "provider/shared/BrokerAccess.h"
-#include "provider/shared/driver/ItemAdders.h"
-#include "provider/shared/installation/Language.h"
-#include "provider/shared/installation/PanelFiles.h"
 #include "support/com/BStr.h"
+#include "surroundings/BrokerAccess.h"
+#include "surroundings/driver/ItemAdders.h"
+#include "surroundings/installation/Language.h"
+#include "surroundings/installation/PanelFiles.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 // The driver returns lists by calling back. These collect what it reports.
 
-#include "provider/shared/driver/Status.h"
 #include "sdk/driver/Configuration.h"
 #include "support/Boundary.h"
 #include "support/Text.h"
+#include "surroundings/driver/Status.h"
 
 #include <string>
 #include <vector>

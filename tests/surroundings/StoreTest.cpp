@@ -1,7 +1,7 @@
-#include "provider/shared/driver/Status.h"
-#include "provider/shared/store/GuidText.h"
-#include "provider/shared/store/MachineNames.h"
-#include "provider/shared/store/StoreRefs.h"
+#include "surroundings/driver/Status.h"
+#include "surroundings/store/GuidText.h"
+#include "surroundings/store/MachineNames.h"
+#include "surroundings/store/StoreRefs.h"
 #include "tests/fixture/StandInTest.h"
 
 using namespace nStorageUtils;

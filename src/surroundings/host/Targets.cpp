@@ -1,11 +1,11 @@
-#include "provider/shared/host/Targets.h"
+#include "surroundings/host/Targets.h"
 
 #include "framework/moniker/Monikers.h"
 #include "framework/provider/Provider.h"
-#include "provider/shared/Cut.h"
 #include "sdk/explorer/Systems.h"
 #include "support/com/BStr.h"
 #include "support/com/Moniker.h"
+#include "surroundings/Cut.h"
 
 void initVLIM(VLIM& moniker, const VLIM* source)
 {

@@ -1,14 +1,14 @@
-#include "provider/shared/installation/Help.h"
+#include "surroundings/installation/Help.h"
 
 #include "framework/provider/Resources.h"
-#include "provider/shared/Cut.h"
-#include "provider/shared/driver/ClassAttributes.h"
-#include "provider/shared/driver/Status.h"
-#include "provider/shared/host/HostServices.h"
-#include "provider/shared/installation/Directories.h"
-#include "provider/shared/installation/Language.h"
 #include "resources/ResourceIds.h"
 #include "support/com/TaskMemory.h"
+#include "surroundings/Cut.h"
+#include "surroundings/driver/ClassAttributes.h"
+#include "surroundings/driver/Status.h"
+#include "surroundings/host/HostServices.h"
+#include "surroundings/installation/Directories.h"
+#include "surroundings/installation/Language.h"
 
 #include <htmlhelp.h>
 

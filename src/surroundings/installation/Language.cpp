@@ -1,9 +1,9 @@
-#include "provider/shared/installation/Language.h"
+#include "surroundings/installation/Language.h"
 
 #include "framework/provider/Provider.h"
-#include "provider/shared/installation/Directories.h"
 #include "support/Lock.h"
 #include "support/ui/WinApp.h"
+#include "surroundings/installation/Directories.h"
 
 #include <array>
 #include <atomic>

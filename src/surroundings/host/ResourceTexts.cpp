@@ -1,4 +1,4 @@
-#include "provider/shared/host/ResourceTexts.h"
+#include "surroundings/host/ResourceTexts.h"
 
 #include "framework/provider/Resources.h"
 

@@ -1,12 +1,12 @@
 #include "framework/provider/Provider.h"
 #include "framework/provider/Resources.h"
-#include "provider/shared/driver/Status.h"
-#include "provider/shared/errors/StatusTexts.h"
-#include "provider/shared/installation/Directories.h"
-#include "provider/shared/installation/Help.h"
-#include "provider/shared/installation/Language.h"
-#include "provider/shared/installation/PanelFiles.h"
 #include "support/ui/WinApp.h"
+#include "surroundings/driver/Status.h"
+#include "surroundings/errors/StatusTexts.h"
+#include "surroundings/installation/Directories.h"
+#include "surroundings/installation/Help.h"
+#include "surroundings/installation/Language.h"
+#include "surroundings/installation/PanelFiles.h"
 #include "tests/fixture/StandInTest.h"
 
 #include <filesystem>

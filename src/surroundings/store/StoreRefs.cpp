@@ -1,9 +1,9 @@
-#include "provider/shared/store/StoreRefs.h"
+#include "surroundings/store/StoreRefs.h"
 
 #include "framework/item/StoreObjects.h"
-#include "provider/shared/driver/Status.h"
 #include "support/Holders.h"
 #include "support/Text.h"
+#include "surroundings/driver/Status.h"
 
 namespace {
 

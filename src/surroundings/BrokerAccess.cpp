@@ -1,4 +1,4 @@
-#include "provider/shared/BrokerAccess.h"
+#include "surroundings/BrokerAccess.h"
 
 #include "support/DelayLoad.h"
 

@@ -1,8 +1,8 @@
-#include "provider/shared/driver/ClassAttributes.h"
+#include "surroundings/driver/ClassAttributes.h"
 
-#include "provider/shared/driver/ItemAdders.h"
-#include "provider/shared/errors/StatusTexts.h"
-#include "provider/shared/store/MachineNames.h"
+#include "surroundings/driver/ItemAdders.h"
+#include "surroundings/errors/StatusTexts.h"
+#include "surroundings/store/MachineNames.h"
 
 std::wstring getClassAttributeText(const std::wstring& target, const GUID& deviceClass, tAttributeID attribute,
                                    tStatus2& status)

@@ -1,10 +1,10 @@
-#include "provider/shared/installation/Directories.h"
+#include "surroundings/installation/Directories.h"
 
 #include "framework/StorageLoader.h"
-#include "provider/shared/Cut.h"
-#include "provider/shared/driver/Status.h"
 #include "support/Registry.h"
 #include "support/Text.h"
+#include "surroundings/Cut.h"
+#include "surroundings/driver/Status.h"
 
 namespace {
 

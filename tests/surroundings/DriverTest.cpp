@@ -1,8 +1,8 @@
-#include "provider/shared/driver/ClassAttributes.h"
-#include "provider/shared/driver/ItemAdders.h"
-#include "provider/shared/driver/Report.h"
-#include "provider/shared/driver/Sessions.h"
 #include "standins/host/ReportWriter.h"
+#include "surroundings/driver/ClassAttributes.h"
+#include "surroundings/driver/ItemAdders.h"
+#include "surroundings/driver/Report.h"
+#include "surroundings/driver/Sessions.h"
 #include "tests/fixture/StandInTest.h"
 
 #include <array>

@@ -1,12 +1,12 @@
-#include "provider/shared/installation/PanelFiles.h"
+#include "surroundings/installation/PanelFiles.h"
 
-#include "provider/shared/Cut.h"
-#include "provider/shared/driver/Status.h"
-#include "provider/shared/installation/Directories.h"
-#include "provider/shared/installation/Language.h"
 #include "sdk/driver/PlatformLibrary.h"
 #include "support/Holders.h"
 #include "support/Text.h"
+#include "surroundings/Cut.h"
+#include "surroundings/driver/Status.h"
+#include "surroundings/installation/Directories.h"
+#include "surroundings/installation/Language.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,9 +2,9 @@
 
 // For those who drive a panel through a broker of their own.
 
-#include "provider/shared/Panel.h"
 #include "sdk/Broker.h"
 #include "support/com/ComPtr.h"
+#include "surroundings/Panel.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "provider/shared/Panel.h"
+#include "surroundings/Panel.h"
 
 #include "support/Guids.h"
 #include "support/com/BStr.h"

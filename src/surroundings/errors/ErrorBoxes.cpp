@@ -1,9 +1,9 @@
-#include "provider/shared/errors/ErrorBoxes.h"
+#include "surroundings/errors/ErrorBoxes.h"
 
 #include "framework/provider/Resources.h"
-#include "provider/shared/errors/StatusTexts.h"
-#include "provider/shared/host/HostServices.h"
 #include "resources/ResourceIds.h"
+#include "surroundings/errors/StatusTexts.h"
+#include "surroundings/host/HostServices.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "provider/shared/store/GuidText.h"
+#include "surroundings/store/GuidText.h"
 
 #include <array>
 
