@@ -1,5 +1,6 @@
 // The provider's sessions, registry and store observer, with a registry of the test's own.
 
+#include "tests/fixture/Race.h"
 #include "tests/fixture/StandInTest.h"
 
 #include "provider/core/SessionCell.h"
@@ -117,29 +118,18 @@ TEST_F(Sessions, TheCacheIsClosedWhileOtherThreadsTakeAndUseItsSessions)
 {
     constexpr int kUses = 2000;
     constexpr int kUsers = 4;
-    const vl::tolk::osdep::Event taking(true, false);
-    const vl::tolk::osdep::Event finished(true, false);
-    std::atomic<int> starting = kUsers;
     std::atomic<int> used = 0;
-    {
-        std::vector<std::jthread> users;
-        for (int i = 0; i < kUsers; ++i) {
-            users.emplace_back([&] {
-                for (bool first = true; first || WaitForSingleObject(finished.get(), 0) == WAIT_TIMEOUT;
-                     first = false) {
-                    tStatus2 status;
-                    if (const auto cell = CvlTKFuiProvider::GetSessionForMachine(L"", status))
-                        used += cell->use(status) != nullptr;
-                    if (first && --starting == 0)
-                        taking.Set();
-                }
-            });
-        }
-        taking.Wait();
-        while (used < kUses)
-            closeCachedSessions();
-        finished.Set();
-    }
+    raceAgainst(
+        kUsers,
+        [&](int) {
+            tStatus2 status;
+            if (const auto cell = CvlTKFuiProvider::GetSessionForMachine(L"", status))
+                used += cell->use(status) != nullptr;
+        },
+        [&] {
+            while (used < kUses)
+                closeCachedSessions();
+        });
     closeCachedSessions();
     // The provider's own session of the local machine, which the cache does not hold.
     EXPECT_EQ(openCount("driver session"), 1);

@@ -2,6 +2,7 @@
 #include "framework/moniker/Monikers.h"
 #include "framework/provider/LiveItems.h"
 #include "resources/ResourceIds.h"
+#include "tests/fixture/Race.h"
 #include "tests/framework/item/ItemFixture.h"
 
 #include <algorithm>
@@ -468,32 +469,21 @@ TEST_F(LiveItems, StayFoundOnOtherThreadsWhileOthersComeAndGo)
     }
 
     const CovLiveItemTable& table = provider->liveItems()->first;
-    const UniqueHandle looking(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-    const UniqueHandle finished(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-    std::atomic<int> starting = kLookers;
     std::atomic<int> missed = 0;
-    {
-        std::vector<std::jthread> lookers;
-        for (int i = 0; i < kLookers; ++i) {
-            lookers.emplace_back([&] {
-                for (bool first = true; first || WaitForSingleObject(finished.get(), 0) == WAIT_TIMEOUT;
-                     first = false) {
-                    for (const auto& item : staying)
-                        missed += table.find(item->moniker()) != item;
-                    if (first && --starting == 0)
-                        SetEvent(looking.get());
-                }
-            });
-        }
-        WaitForSingleObject(looking.get(), INFINITE);
-        for (int round = 0; round < kRounds; ++round) {
-            for (const auto& item : coming)
-                provider->EnterInFirstTable(*item);
-            for (const auto& item : coming)
-                item->Detach();
-        }
-        SetEvent(finished.get());
-    }
+    raceAgainst(
+        kLookers,
+        [&](int) {
+            for (const auto& item : staying)
+                missed += table.find(item->moniker()) != item;
+        },
+        [&] {
+            for (int round = 0; round < kRounds; ++round) {
+                for (const auto& item : coming)
+                    provider->EnterInFirstTable(*item);
+                for (const auto& item : coming)
+                    item->Detach();
+            }
+        });
     EXPECT_EQ(missed, 0);
     for (const auto& item : coming)
         EXPECT_FALSE(table.contains(item->moniker()));
@@ -513,34 +503,23 @@ TEST_F(LiveItems, AreFoundAliveOrNotAtAllWhileTheirLastReferencesGo)
     for (const GUID& id : ids)
         names.push_back(makeMoniker(std::wstring().c_str(), id, kKindStorageObject));
 
-    const UniqueHandle looking(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-    const UniqueHandle finished(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-    std::atomic<int> starting = kLookers;
     std::atomic<int> found = 0;
-    {
-        std::vector<std::jthread> lookers;
-        for (int i = 0; i < kLookers; ++i) {
-            lookers.emplace_back([&, second = i % 2 == 1] {
-                const CovLiveItemTable& table = second ? provider->liveItems()->second : provider->liveItems()->first;
-                for (bool first = true; first || WaitForSingleObject(finished.get(), 0) == WAIT_TIMEOUT;
-                     first = false) {
-                    for (const VLIM& name : names)
-                        found += table.find(name) != nullptr;
-                    if (first && --starting == 0)
-                        SetEvent(looking.get());
+    raceAgainst(
+        kLookers,
+        [&](int thread) {
+            const CovLiveItemTable& table = thread % 2 ? provider->liveItems()->second : provider->liveItems()->first;
+            for (const VLIM& name : names)
+                found += table.find(name) != nullptr;
+        },
+        [&] {
+            for (int round = 0; round < kRounds; ++round) {
+                std::vector<CvlComPtr<CovItemUI>> items;
+                for (const GUID& id : ids) {
+                    items.push_back(bindItem(id));
+                    provider->EnterInSecondTable(*items.back());
                 }
-            });
-        }
-        WaitForSingleObject(looking.get(), INFINITE);
-        for (int round = 0; round < kRounds; ++round) {
-            std::vector<CvlComPtr<CovItemUI>> items;
-            for (const GUID& id : ids) {
-                items.push_back(bindItem(id));
-                provider->EnterInSecondTable(*items.back());
             }
-        }
-        SetEvent(finished.get());
-    }
+        });
     EXPECT_GT(found, 0) << "the look-ups never met a live item";
     for (const VLIM& name : names)
         EXPECT_FALSE(provider->liveItems()->first.contains(name));
@@ -561,34 +540,23 @@ TEST_F(LiveItems, AreReachedThroughTheProvidersWhileOthersComeAndGo)
         coming.back()->Detach();
     }
 
-    const UniqueHandle looking(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-    const UniqueHandle finished(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-    std::atomic<int> starting = kLookers;
     std::atomic<int> missed = 0;
-    {
-        std::vector<std::jthread> lookers;
-        for (int i = 0; i < kLookers; ++i) {
-            lookers.emplace_back([&] {
-                for (bool first = true; first || WaitForSingleObject(finished.get(), 0) == WAIT_TIMEOUT;
-                     first = false) {
-                    missed += CovProvider::FindProviderForVLIM(&staying->moniker()) != provider.get();
-                    missed += staying->provider() != provider.get();
-                    if (first && --starting == 0)
-                        SetEvent(looking.get());
+    raceAgainst(
+        kLookers,
+        [&](int) {
+            missed += CovProvider::FindProviderForVLIM(&staying->moniker()) != provider.get();
+            missed += staying->provider() != provider.get();
+        },
+        [&] {
+            for (int round = 0; round < kRounds; ++round) {
+                for (const auto& item : coming) {
+                    provider->EnterInSecondTable(*item);
+                    provider->EnterInFirstTable(*item);
                 }
-            });
-        }
-        WaitForSingleObject(looking.get(), INFINITE);
-        for (int round = 0; round < kRounds; ++round) {
-            for (const auto& item : coming) {
-                provider->EnterInSecondTable(*item);
-                provider->EnterInFirstTable(*item);
+                for (const auto& item : coming)
+                    item->Detach();
             }
-            for (const auto& item : coming)
-                item->Detach();
-        }
-        SetEvent(finished.get());
-    }
+        });
     EXPECT_EQ(missed, 0);
     for (const auto& item : coming) {
         EXPECT_FALSE(provider->liveItems()->first.contains(item->moniker()));
