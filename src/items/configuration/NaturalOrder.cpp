@@ -10,20 +10,24 @@
 namespace {
 
 constexpr std::int64_t kLargestNumber = std::numeric_limits<std::int32_t>::max();
+/// The first character beyond ASCII. Below it the only digits are '0' to '9'.
+constexpr wchar_t kFirstBeyondAscii = 0x80;
 
 bool isAsciiDigit(wchar_t c) noexcept
 {
     return c >= L'0' && c <= L'9';
 }
 
-/// The digits of every script count, since a Japanese input method types full-width ones. iswdigit is slow enough to
-/// matter in a sort, and the ASCII digits are the only ones below 0x80.
+/// iswdigit is slow enough to matter in a sort, so it is asked only beyond ASCII.
+bool isOtherScriptDigit(wchar_t c) noexcept
+{
+    return c >= kFirstBeyondAscii && std::iswdigit(c);
+}
+
+/// The digits of every script count, since a Japanese input method types full-width ones.
 bool startsWithDigit(std::wstring_view text) noexcept
 {
-    if (text.empty())
-        return false;
-    const wchar_t c = text.front();
-    return isAsciiDigit(c) || (c >= 0x80 && std::iswdigit(c));
+    return !text.empty() && (isAsciiDigit(text.front()) || isOtherScriptDigit(text.front()));
 }
 
 /// A digit of another script whose value the system cannot tell counts as 0, as it does for _wtol.
@@ -51,7 +55,7 @@ int takeNumber(std::wstring_view& text) noexcept
 /// whose numbers are equal in different scripts compare alike with any third.
 int comparisonCode(wchar_t c) noexcept
 {
-    if (c >= 0x80 && std::iswdigit(c))
+    if (isOtherScriptDigit(c))
         return L'0' + digitValue(c);
     return static_cast<int>(std::towupper(c));
 }

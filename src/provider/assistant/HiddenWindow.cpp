@@ -90,11 +90,8 @@ public:
     }
 
     /// For the module's unload, when no code of ours runs on any thread any more: the window keeps nothing of ours.
-    void unhook() noexcept
-    {
-        UnsubclassWindow();
-        delete this;
-    }
+    /// The caller owns the object again, and lets go of it.
+    void unhook() noexcept { UnsubclassWindow(); }
 
 private:
     enum class Stage {
@@ -219,8 +216,10 @@ void unhookHiddenWindows() noexcept
         const ScopedLock lock(g_lock);
         windows.swap(g_leftToTheirThreads);
     }
-    for (tHiddenWindow* window : windows)
-        window->unhook();
+    for (tHiddenWindow* window : windows) {
+        const std::unique_ptr<tHiddenWindow> owned(window);
+        owned->unhook();
+    }
 }
 
 } // namespace nProviderUtils
