@@ -457,6 +457,23 @@ TEST_F(StoreObserver, AnItemBoundWhileTheShutdownTakesTheObserversOffAdvisesNone
     EXPECT_TRUE(model()->system(L"10.0.0.5").storeAdvises.empty());
 }
 
+// The shutdown may also begin while an item's advise is under way, after it has looked whether observers are wanted.
+TEST_F(StoreObserver, AnAdviseThatTheShutdownOvertakesIsUndone)
+{
+    addSystem(L"10.0.0.5");
+    advise();
+    bool shutDown = false;
+    onCall("IovsStorage::AdviseObserver", [&] {
+        if (!std::exchange(shutDown, true))
+            host.disconnect();
+    });
+    advise(L"10.0.0.5");
+    onCall("IovsStorage::AdviseObserver", nullptr);
+    ASSERT_TRUE(shutDown);
+    EXPECT_EQ(openCount("store observer"), 0);
+    EXPECT_TRUE(model()->system(L"10.0.0.5").storeAdvises.empty());
+}
+
 TEST_F(StoreObserver, AChangeOfAnObjectWhoseClassOrStoreCannotBeReadRefreshesNoFolder)
 {
     advise();
