@@ -1,6 +1,7 @@
 #include "panels/GXDisplay.h"
 
 #include "support/Guids.h"
+#include "support/Holders.h"
 
 namespace {
 
@@ -21,17 +22,26 @@ HRESULT CovGXDisplay::OvkCreateWindow(HWND parent, HWND* window)
     // From here on the object belongs to its window, which the view destroys after a failure.
     *window = GetSafeHwnd();
 
+    // The explorer may destroy the parent in a message that a step pumps. Then there is no window to hand out, and
+    // the view deletes the display, which closes the panel.
+    const KeptPastWindow kept(*this);
+    const ScopeExit forgetGoneWindow([&] {
+        if (!GetSafeHwnd())
+            *window = nullptr;
+    });
+
     ShowWaitCursor();
     if (const HRESULT opened = Open(); FAILED(opened))
         return opened;
 
-    EmbedFrontPanel();
-    ShowWaitCursor();
-    SetControls();
-    Run();
-    ReadMinSize();
-    AttachFrontPanel();
-    return S_OK;
+    const bool whole =
+        RunWhileWindowLasts({[this] { EmbedFrontPanel(); },
+                             [this] {
+                                 ShowWaitCursor();
+                                 SetControls();
+                             },
+                             [this] { Run(); }, [this] { ReadMinSize(); }, [this] { AttachFrontPanel(); }});
+    return whole ? S_OK : E_FAIL;
 }
 
 HRESULT CovGXDisplay::SetControls()

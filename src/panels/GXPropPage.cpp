@@ -122,15 +122,24 @@ BOOL CGXPropPage::OnInitDialog()
 
 void CGXPropPage::StartPanel() noexcept
 {
+    // Each call may pump a message in which the explorer destroys the sheet's owner, and this page with the sheet.
+    // The page's end has then stopped the panel, and what was started after that is stopped the same way.
+    const auto goneMeanwhile = [this] {
+        if (GetSafeHwnd())
+            return false;
+        StopPanel();
+        return true;
+    };
     const Panel panel = controls();
-    if (FAILED(panel.call(&IvlPVBroker::InsertFrontPanel, OvkWord{}, GetSafeHwnd(), &m_frontPanel)))
+    if (FAILED(panel.call(&IvlPVBroker::InsertFrontPanel, OvkWord{}, GetSafeHwnd(), &m_frontPanel)) || goneMeanwhile())
         return;
     FitFrontPanel();
-    if (FAILED(panel.call(&IvlPVBroker::SetFrontPanelOpen, TRUE)) || FAILED(panel.call(&IvlPVBroker::RunGX, FALSE)))
+    if (FAILED(panel.call(&IvlPVBroker::SetFrontPanelOpen, TRUE)) || goneMeanwhile() ||
+        FAILED(panel.call(&IvlPVBroker::RunGX, FALSE)) || goneMeanwhile())
         return;
 
     Sleep(kStartDelayMs);
-    while (!panel.read(control::kIsInitialized).value_or(true))
+    while (!panel.read(control::kIsInitialized).value_or(true) && !goneMeanwhile())
         Sleep(kPollMs);
 }
 
@@ -196,7 +205,7 @@ LRESULT CGXPropPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == kLaunchMessages.messageBox) {
         return m_dispatcher.serve(message, [&](const LaunchRequest& request) {
             tStatus2 dropped;
-            return runMessageBoxPanel(request, m_handles, GetSafeHwnd(), controls(), dropped);
+            return runMessageBoxPanel(request, m_handles, *this, controls(), dropped);
         });
     }
 

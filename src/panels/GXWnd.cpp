@@ -68,6 +68,26 @@ void CovGXWnd::ShutDown() noexcept
     StopAndClose();
 }
 
+bool CovGXWnd::RunWhileWindowLasts(std::initializer_list<std::function<void()>> steps) const
+{
+    for (const auto& step : steps) {
+        if (!GetSafeHwnd())
+            return false;
+        step();
+    }
+    return GetSafeHwnd() != nullptr;
+}
+
+CovGXWnd::KeptPastWindow::KeptPastWindow(CovGXWnd& window) noexcept
+    : m_window(window), m_flags(std::exchange(window.m_flags, window.m_flags & ~(kDeleteWithWindow | kCloseWithWindow)))
+{}
+
+CovGXWnd::KeptPastWindow::~KeptPastWindow()
+{
+    if (m_window.GetSafeHwnd())
+        m_window.m_flags = m_flags;
+}
+
 HRESULT CovGXWnd::Init(const CovGXDescriptor& descriptor, Mode mode, std::uint32_t flags,
                        const std::wstring& defaultDirectory)
 {
@@ -111,7 +131,8 @@ HRESULT CovGXWnd::AttachFrontPanel()
 
     const HWND frontPanel = GetFrontPanel();
     const HRESULT result = panel().call(&IvlPVBroker::AttachFrontPanel, OvkWord{}, frontPanel);
-    if (m_mode == Mode::Child && frontPanel && m_embedded.get() != frontPanel)
+    // The window, and the front panel in it, may have gone in a message that the broker pumped.
+    if (m_mode == Mode::Child && frontPanel && GetSafeHwnd() && m_embedded.get() != frontPanel)
         m_embedded = AddEmbeddedFrontPanel(frontPanel);
     return result;
 }
@@ -219,11 +240,8 @@ HRESULT CovGXWnd::CreateFrame(RECT rect, HWND owner, const char* title)
     restoreOwner.dismiss();
     SetActiveWindow(GetSafeHwnd());
 
-    EmbedFrontPanel();
-    SetControls();
-    AttachFrontPanel();
-    ReadMinSize();
-    WaitUntilReadyToShow();
+    RunWhileWindowLasts({[this] { EmbedFrontPanel(); }, [this] { SetControls(); }, [this] { AttachFrontPanel(); },
+                         [this] { ReadMinSize(); }, [this] { WaitUntilReadyToShow(); }});
     if (const HWND frontPanel = GetFrontPanel())
         SetFocus(frontPanel);
     return S_OK;

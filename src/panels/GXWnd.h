@@ -5,6 +5,7 @@
 #include "support/ui/Wnd.h"
 
 #include <functional>
+#include <initializer_list>
 
 /// The window that hosts a panel's front panel, as a popup frame or as a child window.
 class CovGXWnd : public CWnd, public CovGX {
@@ -69,6 +70,24 @@ protected:
 
     /// For a destructor whose object the panel may still call back: takes the window and the panel down now.
     void ShutDown() noexcept;
+
+    /// Runs the steps in order while the window lasts, since each may pump a message in which the explorer destroys
+    /// the window's parent or owner. Gives whether the window is still there.
+    bool RunWhileWindowLasts(std::initializer_list<std::function<void()>> steps) const;
+
+    /// While it lives, the end of the window neither stops and closes the panel nor deletes the object, which steps
+    /// that may see the window go still use. An object whose window went meanwhile is then its maker's to delete.
+    class [[nodiscard]] KeptPastWindow {
+    public:
+        explicit KeptPastWindow(CovGXWnd& window) noexcept;
+        ~KeptPastWindow();
+        KeptPastWindow(const KeptPastWindow&) = delete;
+        KeptPastWindow& operator=(const KeptPastWindow&) = delete;
+
+    private:
+        CovGXWnd& m_window;
+        const std::uint32_t m_flags;
+    };
 
 private:
     void OnShowWindow(bool shown) noexcept;

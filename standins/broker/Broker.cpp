@@ -148,7 +148,11 @@ public:
 
     STDMETHODIMP AttachFrontPanel(GXRef ref, OvkWord, HWND frontPanel, Options options, Error error) noexcept override
     {
+        // A front panel that goes with its window in a message that the call pumps is no longer attached.
+        const bool givenAWindow = IsWindow(frontPanel) != FALSE;
         return answer("AttachFrontPanel", options, error, [&] {
+            if (givenAWindow && !IsWindow(frontPanel))
+                return;
             if (&panelOf(ref) != &panelOf(frontPanel))
                 complain("a panel was attached to another's front panel");
         });

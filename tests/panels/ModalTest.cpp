@@ -392,6 +392,31 @@ TEST_F(Modal, EndsWhenItsFrameIsDestroyedFromOutside)
     EXPECT_EQ(writesTo(L"Test.gxt").back(), "ovStopGX: bool true");
 }
 
+TEST_F(Modal, EndsQuietlyWhenItsOwnerGoesWhileItsFrameOpens)
+{
+    // The explorer may destroy the owner in a message that the frame's opening pumps, once the front panel is in it:
+    // as the controls are written, as the minimum size is read, and as the panel is awaited.
+    failAnEndlessWait();
+    for (const char* call :
+         {"IvlPVBroker::SetStringControl", "IvlPVBroker::GetI32Control", "IvlPVBroker::GetBoolControl"}) {
+        SCOPED_TRACE(call);
+        UniqueWindow owner(
+            CreateWindowA("STATIC", "Owner", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr));
+        const HWND ownerWindow = owner.get();
+        onCall("IvlPVBroker::EmbedFrontPanel", [&] { onCall(call, [&] { owner.reset(); }); });
+        {
+            CModalGX2 modal("Test.gxt", nullptr, 11, 22, ownerWindow, status);
+            EXPECT_EQ(modal.RunModal(), 0);
+            EXPECT_FALSE(IsWindow(ownerWindow));
+            EXPECT_THAT(openFrames(), IsEmpty());
+        }
+        onCall("IvlPVBroker::EmbedFrontPanel", {});
+        onCall(call, {});
+        EXPECT_EQ(writesTo(L"Test.gxt").back(), "ovStopGX: bool true");
+    }
+    EXPECT_THAT(host.log().messages, IsEmpty());
+}
+
 TEST_F(Modal, PanelWhoseStateCannotBeReadIsStoppedWithTheObject)
 {
     failCall("IvlPVBroker::GetExecState", {.times = 1});

@@ -415,6 +415,23 @@ TEST_F(SheetFirstPaintIsolated, OnlyTheFirstPageEverPaintedActivatesItsPanelOnPa
 /// The places where a process looks for libraries cannot be put back.
 using SheetIsolated = Sheet;
 
+TEST_F(SheetIsolated, APageWhoseSheetGoesAsItOpensStartsNoPanel)
+{
+    // The explorer may destroy the sheet's owner in a message that the page pumps as it opens its front panel. The
+    // system's sheet control is then destroyed inside its own creation, and the process is not sound after it.
+    UniqueWindow owner(CreateWindowA("STATIC", "Owner", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr));
+    const HWND ownerWindow = owner.get();
+    CGXPropSheet orphan{openObject(device).get(), config.get(), 22, nullptr, ownerWindow};
+    orphan.AddPage("Wide.gxt");
+    onCall("IvlPVBroker::SetFrontPanelOpen", [&] { owner.reset(); });
+    orphan.DoModal();
+    onCall("IvlPVBroker::SetFrontPanelOpen", {});
+    EXPECT_FALSE(IsWindow(ownerWindow));
+    EXPECT_EQ(callCount("IvlPVBroker::RunGX"), 0);
+    EXPECT_FALSE(lastPanel(L"Wide.gxt")->isRunning());
+    EXPECT_THAT(openFrames(), IsEmpty());
+}
+
 TEST_F(SheetIsolated, OpensWithAnEmptyPageWhenTheAccessLibraryCannotBeLoaded)
 {
     ASSERT_EQ(GetModuleHandleA("vlovkimp.dll"), nullptr);

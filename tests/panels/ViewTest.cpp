@@ -199,6 +199,27 @@ TEST_F(PanelView, AViewClosedWhileItOpensLeavesNoWindowAndNoPanel)
     }
 }
 
+TEST_F(PanelView, AViewWhoseParentGoesWhileItOpensLeavesNoWindowAndNoPanel)
+{
+    // The explorer may destroy the pane in a message that the opening pumps, and the display's window with it.
+    for (const char* call : {"IvlPVBroker::OpenGXRef", "IovsObject::GetID", "IvlPVBroker::AttachFrontPanel"}) {
+        SCOPED_TRACE(call);
+        UniqueWindow pane(CreateWindowA("STATIC", "", WS_CHILD, 0, 0, 10, 10, mainWindow, nullptr, nullptr, nullptr));
+        const HWND parent = pane.get();
+        onCall(call, [&] { pane.reset(); });
+        window = mainWindow;
+        EXPECT_EQ(view->OvkCreateWindow(parent, &window), E_FAIL);
+        onCall(call, {});
+        EXPECT_FALSE(IsWindow(parent));
+        EXPECT_EQ(window, nullptr);
+        EXPECT_EQ(openCount("panel") + openCount("broker") + openCount("pretranslator"), 0);
+
+        EXPECT_TRUE(create().isRunning());
+        EXPECT_EQ(view->DestroyWindow(), S_OK);
+        EXPECT_FALSE(IsWindow(window));
+    }
+}
+
 TEST_F(PanelView, WithoutAVersionIniAsksForVersionZeroAndActivatesThePanel)
 {
     install("config\\main.pvb");
@@ -299,6 +320,24 @@ TEST_F(PanelView, ServesEachMessageBoxOnceInOrderAndNoneOnceTheViewIsClosed)
     view->DestroyWindow();
     pumpMessages();
     EXPECT_THAT(opened, IsEmpty());
+}
+
+TEST_F(PanelView, AMessageBoxWhoseViewHasClosedAnswersNobody)
+{
+    // The explorer closes the view while the box is up, at the shutdown for one; the user answers after.
+    bool answered = false;
+    panelScript(L"MessageBox.gxt").user = {[&](ScriptedPanel& box) {
+        view->DestroyWindow();
+        box.pressOk();
+        answered = true;
+    }};
+    const ScriptedPanel& caller = create();
+    caller.dispatcher()->LaunchModalMessageBox("MessageBox.gxt", "Question", "Close?", 3);
+    pumpMessages();
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(caller.isOpen());
+    EXPECT_THAT(boxAnswersTo(L"Test.gxt"), IsEmpty());
+    EXPECT_THAT(openFrames(), IsEmpty());
 }
 
 TEST_F(PanelView, MessageBoxThatDoesNotLoadIsReported)

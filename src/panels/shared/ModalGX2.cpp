@@ -143,6 +143,9 @@ HRESULT CModalGX2::ShowFrame(const std::string& title)
     GetFrameRect(&rect, m_parent, GetFrameStyle(), kFrameExStyle);
     if (const HRESULT created = CreateFrame(rect, m_parent, title.c_str()); FAILED(created))
         return created;
+    // Destroyed from outside as it opened, along with its owner for instance: the run ends as it would later.
+    if (!GetSafeHwnd())
+        return S_OK;
     // The frame has no close box, so without the panel's own buttons its owner would stay disabled for good.
     if (!GetFrontPanel() && controls().isRunning().value_or(false))
         return E_FAIL;
@@ -162,7 +165,7 @@ void CModalGX2::EndDialog(bool ok) noexcept
 
     const GXRef caller = controls().read(control::kParentRef).value_or(0);
     const std::uint32_t boxType = controls().read(control::kBoxType).value_or(0);
-    if (caller != 0 && boxType != 0) {
+    if (caller != 0 && boxType != 0 && m_caller && m_caller->GetSafeHwnd()) {
         // The calling panel polls for the second control, so the answer has to be there first.
         controls().other(caller).write(control::kBoxAnswer, ok);
         controls().other(caller).write(control::kBoxAnswerIsReady, true);
@@ -185,7 +188,7 @@ LRESULT CModalGX2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == kLaunchMessages.messageBox) {
         return m_dispatcher.serve(message, [&](const LaunchRequest& request) {
             tStatus2 dropped;
-            return runMessageBoxPanel(request, m_handles, GetSafeHwnd(), controls(), dropped);
+            return runMessageBoxPanel(request, m_handles, *this, controls(), dropped);
         });
     }
     return CovGXWnd::WindowProc(message, wParam, lParam);

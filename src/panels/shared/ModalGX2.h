@@ -42,6 +42,10 @@ public:
     /// and a failing HRESULT when it could not be started or shown, which the user has then been told.
     int RunModal();
 
+    /// For a message box: the window of the panel that asked, which is told the answer. A panel may close with its
+    /// window, so once that has gone the box tells nobody.
+    void SetCaller(const CWnd& caller) noexcept { m_caller = &caller; }
+
     void EndDialog(bool ok) noexcept;
 
     HRESULT SetControls() override;
@@ -64,5 +68,6 @@ private:
     std::string m_title;
     std::optional<std::string> m_dispatchData; ///< that of the panel's last request for a sheet
     int m_result = 0;
+    const CWnd* m_caller = nullptr; ///< lives as long as this, since the box runs inside one of its messages
     tModalGX2ObserverDispatcher m_dispatcher{*this};
 };

@@ -28,17 +28,18 @@ LRESULT runSubSheet(const LaunchRequest& request, const PanelHandles& handles, H
     return sheet.DoModal();
 }
 
-LRESULT runMessageBoxPanel(const LaunchRequest& request, const PanelHandles& handles, HWND parent, const Panel& caller,
-                           tStatus2& status)
+LRESULT runMessageBoxPanel(const LaunchRequest& request, const PanelHandles& handles, const CWnd& caller,
+                           const Panel& callerPanel, tStatus2& status)
 {
-    CModalGX2 modal(request.spec, nullptr, handles.config, handles.tarven, parent, status);
+    CModalGX2 modal(request.spec, nullptr, handles.config, handles.tarven, caller.GetSafeHwnd(), status);
     if (status.isError())
         return E_FAIL;
 
-    const Panel box = caller.other(modal.GetGXRef());
+    const Panel box = callerPanel.other(modal.GetGXRef());
     box.write(control::kMessage, widen(request.text));
     modal.SetTitle(request.title);
     box.write(control::kBoxType, request.boxType);
-    box.write(control::kParentRef, caller.ref());
+    box.write(control::kParentRef, callerPanel.ref());
+    modal.SetCaller(caller);
     return modal.RunModal();
 }

@@ -11,6 +11,7 @@ LRESULT runSubPanel(const LaunchRequest& request, const PanelHandles& handles, H
 LRESULT runSubSheet(const LaunchRequest& request, const PanelHandles& handles, HWND parent, IovsObject* object,
                     int captionId);
 
-/// The box itself writes its answer into `caller`. The status says why it could not be loaded.
-LRESULT runMessageBoxPanel(const LaunchRequest& request, const PanelHandles& handles, HWND parent, const Panel& caller,
-                           tStatus2& status);
+/// Over the window of the panel that asked. The box itself writes its answer into `callerPanel`, unless that window
+/// has gone meanwhile. The status says why it could not be loaded.
+LRESULT runMessageBoxPanel(const LaunchRequest& request, const PanelHandles& handles, const CWnd& caller,
+                           const Panel& callerPanel, tStatus2& status);

@@ -790,6 +790,33 @@ TEST_F(AttributeView, AViewClosedWhileItOpensLeavesNoWindowSinkOrReference)
     }
 }
 
+TEST_F(AttributeView, AViewWhoseParentGoesWhileItOpensLeavesNoWindowSinkOrReference)
+{
+    addChild(L"A");
+    // The explorer may destroy the pane in a message that the opening pumps, and the view's window with it.
+    for (const char* call : {"IovHost::GetIconCache", "IovHost::AdviseChangeNotify", "IovsObject::GetString"}) {
+        SCOPED_TRACE(call);
+        const auto made = CVLComObject<CovpItemViewT<CovAttributeView>>::CreateAddRefed();
+        made->Init(owner.get(), newId(), CvlBStr(L"Attributes"), kStandardViewWord, nullptr);
+        UniqueWindow pane(
+            CreateWindowA("STATIC", "Pane", WS_CHILD, 0, 0, 80, 20, host.mainWindow(), nullptr, nullptr, nullptr));
+        const HWND parent = pane.get();
+        onCall(call, [&] { pane.reset(); });
+        HWND window = host.mainWindow();
+        EXPECT_EQ(made->OvkCreateWindow(parent, &window), E_FAIL);
+        onCall(call, {});
+        EXPECT_FALSE(IsWindow(parent));
+        EXPECT_EQ(window, nullptr);
+        EXPECT_EQ(host.lastSink(), nullptr);
+
+        ASSERT_EQ(made->OvkCreateWindow(host.mainWindow(), &window), S_OK);
+        list = FindWindowExA(window, nullptr, "SysListView32", nullptr);
+        EXPECT_THAT(shown(), ElementsAre("A"));
+        EXPECT_EQ(made->DestroyWindow(), S_OK);
+        EXPECT_FALSE(IsWindow(window));
+    }
+}
+
 TEST_F(AttributeView, AViewOpenedAgainWhileItOpensHandsOutOnlyAWholeWindow)
 {
     addChild(L"A");
