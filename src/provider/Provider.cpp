@@ -190,8 +190,14 @@ STDMETHODIMP CvlTKFuiProvider::DeleteObjects(OvkWord, VLIM* items, ULONG count) 
         return E_POINTER;
 
     return guarded(E_FAIL, [&] {
+        /// The objects of one session, which is held from the first look-up to the save.
+        struct Deletions {
+            SessionUse session;
+            std::vector<GUID> ids;
+        };
+
         tStatus2 status;
-        std::map<SharedSessionCell, std::vector<GUID>> deletions;
+        std::map<SharedSessionCell, Deletions> deletions;
         for (VLIM& moniker : std::span(items, count)) {
             if (moniker.kind != kKindStorageObject)
                 continue;
@@ -199,19 +205,23 @@ STDMETHODIMP CvlTKFuiProvider::DeleteObjects(OvkWord, VLIM* items, ULONG count) 
                 moniker.machine
                     ? GetSessionForMachine(nStorageUtils::normalizeMachineName(moniker.machine, status), status)
                     : GetLocalSession();
-            auto* session = sessionOf(cell, status);
+            Deletions& ofCell = deletions[cell];
+            if (!ofCell.session)
+                ofCell.session = useSession(cell, status);
             if (status.isError())
                 return E_FAIL;
 
             // What is left in the array the explorer deletes by other means.
-            if (const auto id = findDriverObjectId(session, moniker.objectId, status)) {
-                deletions[cell].push_back(*id);
+            if (const auto id = findDriverObjectId(ofCell.session.get(), moniker.objectId, status)) {
+                ofCell.ids.push_back(*id);
                 moniker.Clear();
             }
         }
 
-        for (const auto& [cell, ids] : deletions)
-            deleteDriverObjects(cell->session(status), ids, status);
+        for (auto& [cell, ofCell] : deletions) {
+            if (!ofCell.ids.empty())
+                deleteDriverObjects(std::move(ofCell.session), ofCell.ids, status);
+        }
         return status.isError() ? E_FAIL : S_OK;
     });
 }

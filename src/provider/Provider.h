@@ -21,7 +21,8 @@ public:
     /// Null when there is no current provider.
     static CvlComPtr<CvlTKFuiProvider> current() noexcept;
 
-    // Null when the status ends as an error. Pass the cell to sessionOf() each time the session is needed.
+    // Null when the status ends as an error. Keep the cell, and take a use of it (useSession()) for each piece of
+    // work that needs the session.
     static SharedSessionCell GetSessionForMachine(const std::wstring& machine, tStatus2& status);
     /// With `since`, a session opened after a shutdown that came later is the caller's alone (see cachedSession()).
     static SharedSessionCell GetSessionForObject(IovsStorage* storage, tStatus2& status,

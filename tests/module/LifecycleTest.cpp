@@ -541,6 +541,41 @@ TEST_F(Exports, TheShutdownDestroysAHiddenWindowOfAnotherThread)
     assistant.join();
 }
 
+// The deletion runs on the thread that posted it. The shutdown closes the local session while the deletion is inside
+// it, and the session stays open until the deletion lets go of it.
+TEST_F(Exports, ADeletionThatTheShutdownOvertakesKeepsItsSessionToTheEnd)
+{
+    const GUID task = addTask(L"Task");
+    const std::string taskId = GuidToPlainText(model()->driverObject(task).id);
+    const UniqueHandle writing(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    const UniqueHandle release(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    const UniqueHandle finished(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    onCall("beginWriteOperation", [&] {
+        SetEvent(writing.get());
+        WaitForSingleObject(release.get(), INFINITE);
+    });
+    DWORD assistantThread = 0;
+    std::thread assistant([&] {
+        assistantThread = GetCurrentThreadId();
+        call("_deleteProviderTaskOrChannel@4", taskId.c_str());
+        for (MSG message; GetMessageA(&message, nullptr, 0, 0) > 0;)
+            DispatchMessageA(&message);
+        SetEvent(finished.get());
+    });
+    waitPumping(writing.get());
+
+    host.disconnect();
+    EXPECT_EQ(openCount("driver session"), 1);
+    SetEvent(release.get());
+    PostThreadMessageA(assistantThread, WM_QUIT, 0, 0);
+    waitPumping(finished.get());
+    assistant.join();
+
+    EXPECT_FALSE(model()->findObject(task));
+    EXPECT_EQ(callCount("save"), 1);
+    EXPECT_EQ(openCount("driver session"), 0);
+}
+
 TEST_F(Exports, AStrayDispatchMessageIsIgnored)
 {
     call("_pvBrowseToItem@4", "");

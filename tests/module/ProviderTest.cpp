@@ -5,6 +5,8 @@
 #include "sdk/explorer/Systems.h"
 #include "support/com/TaskMemory.h"
 
+#include <future>
+
 using namespace standin;
 using testing::Contains;
 using testing::ElementsAre;
@@ -80,6 +82,29 @@ TEST_F(Provider, DeletesItsOwnObjectsInOneWriteForEachMachine)
     for (const VLIM& moniker : monikers)
         left.push_back(moniker.objectId);
     EXPECT_THAT(left, ElementsAre(GUID{}, sensor, GUID{}, device, GUID{}));
+}
+
+// The explorer may ask on any thread. The shutdown closes the local session while the deletion is looking its object
+// up, and the session stays open until the deletion has saved.
+TEST_F(Provider, ADeletionThatTheShutdownOvertakesKeepsItsSessionToTheEnd)
+{
+    const GUID task = addTask(L"Task");
+    auto monikers = monikersOf({task});
+    const UniqueHandle lookingUp(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    const UniqueHandle release(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    onCall("translateGUIBlobIDToObjectIDForSession", [&] {
+        SetEvent(lookingUp.get());
+        WaitForSingleObject(release.get(), INFINITE);
+    });
+    std::future<HRESULT> deleted = std::async(std::launch::async, [&] { return deleteObjects(monikers); });
+    WaitForSingleObject(lookingUp.get(), INFINITE);
+
+    host.disconnect();
+    EXPECT_EQ(openCount("driver session"), 1);
+    SetEvent(release.get());
+    EXPECT_EQ(deleted.get(), S_OK);
+    EXPECT_FALSE(model()->findObject(task));
+    EXPECT_EQ(openCount("driver session"), 0);
 }
 
 TEST_F(Provider, LeavesMonikersOfAnotherKindAsTheyAre)

@@ -106,9 +106,9 @@ TEST_F(Sessions, ACellKeptPastTheShutdownGivesAnErrorAndANewOneCanBeHad)
     EXPECT_EQ(openCount("driver session"), 0);
 
     tStatus2 late;
-    EXPECT_EQ(sessionOf(cell, late), nullptr);
+    EXPECT_EQ(useSession(cell, late), nullptr);
     EXPECT_EQ(late.code(), -50256);
-    EXPECT_NE(sessionOf(provider->GetSessionForMachine(L"", status), status), nullptr);
+    EXPECT_NE(useSession(provider->GetSessionForMachine(L"", status), status), nullptr);
     provider->Uninitialize();
 }
 

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <bit>
+#include <memory>
+#include <optional>
 
 using namespace standin;
 using namespace testing;
@@ -68,24 +70,48 @@ TEST_F(DriverHolders, CloseWhatTheyHoldAlsoAfterAnError)
 {
     tStatus2 status;
     {
-        const UniqueDriverSession session(nVLDPAI100::getSession(L"", status));
+        const auto owner = std::make_shared<UniqueDriverSession>(nVLDPAI100::getSession(L"", status));
+        const SessionUse session(owner, owner->get());
         const UniqueConfigUISession uiSession(nVLDPAI100::getConfigUISession(L"", 0, status));
         const UniqueConfigHandle config(pvInitializeSessionWithURL("", status.codeWord()));
         UniqueSyncSession sync;
         nVLDPAI100::openZELQSyncSession(L"localhost", sync.put(), status);
         {
-            const tStorageReadGuard read(session.get(), status);
+            const tStorageReadGuard read(session, status);
         }
-        const tStorageWriteGuard write(session.get(), status);
+        const tStorageWriteGuard write(session, status);
         ASSERT_EQ(status.code(), 0);
 
         setStatus(status, -1);
-        const tStorageReadGuard neverBegun(session.get(), status);
+        const tStorageReadGuard neverBegun(session, status);
         EXPECT_EQ(neverBegun.reader(), nullptr);
     }
     for (const char* call : {"endReadOperation", "endWriteOperation", "closeZELQSyncSession", "pvFinalize",
                              "releaseConfigUISession", "releaseSession"})
         EXPECT_EQ(callCount(call), 1) << call;
+}
+
+// The operation keeps its session open after everyone else has let go, and ends before the session is given back.
+TEST_F(DriverHolders, AnOperationKeepsItsSessionOpenToItsEnd)
+{
+    tStatus2 status;
+    auto owner = std::make_shared<UniqueDriverSession>(nVLDPAI100::getSession(L"", status));
+    std::optional<tStorageWriteGuard> write;
+    std::optional<tStorageReadGuard> read;
+    write.emplace(SessionUse(owner, owner->get()), status);
+    read.emplace(SessionUse(owner, owner->get()), status);
+    owner.reset();
+    recordCalls();
+    ASSERT_EQ(status.code(), 0);
+    EXPECT_EQ(openCount("driver session"), 1);
+
+    write.reset();
+    EXPECT_EQ(openCount("driver session"), 1);
+    read.reset();
+    EXPECT_EQ(openCount("driver session"), 0);
+    EXPECT_THAT(recordedCalls({"endWriteOperation", "endReadOperation", "releaseSession"}),
+                ElementsAre("endWriteOperation", "endReadOperation", "releaseSession"));
+    EXPECT_EQ(status.code(), 0);
 }
 
 class ClassAttributeQuery : public StandInTest {

@@ -6,7 +6,7 @@
 void CTelvoAPIObj::OpenSessions(tStatus2& status)
 {
     CTelvoSessionItem::OpenSessions(status);
-    m_configHandle = nVLDPAI100::getMHWConfigHandleForSession(GetSession(status), status);
+    m_configHandle = nVLDPAI100::getMHWConfigHandleForSession(GetSession(status).get(), status);
     m_configUISession.reset(nVLDPAI100::getConfigUISession(machineName().c_str(), nVLDPAI100::kNoInMemoryWork, status));
 }
 

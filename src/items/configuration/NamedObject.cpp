@@ -37,7 +37,7 @@ GUID CTelvoNamedObject::driverObjectId(tStatus2& status) const
     if (!m_kind.hasDriverTwin)
         return itemGuid();
     GUID id{};
-    nVLDPAI100::translateGUIBlobIDToObjectIDForSession(GetSession(status), itemGuid(), &id, status);
+    nVLDPAI100::translateGUIBlobIDToObjectIDForSession(GetSession(status).get(), itemGuid(), &id, status);
     return id;
 }
 

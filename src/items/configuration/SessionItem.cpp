@@ -15,10 +15,10 @@ void CTelvoSessionItem::OpenSessions(tStatus2& status)
     m_session = CvlTKFuiProvider::GetSessionForMachine(machine, status);
 }
 
-nVLMS100::iStorageSession* CTelvoSessionItem::GetSession(tStatus2& status) const noexcept
+SessionUse CTelvoSessionItem::GetSession(tStatus2& status) const noexcept
 {
     status.merge(m_openStatus);
-    return sessionOf(m_session, status);
+    return useSession(m_session, status);
 }
 
 std::wstring CTelvoSessionItem::machineName() const

@@ -19,8 +19,9 @@ protected:
     /// An override calls its base first.
     virtual void OpenSessions(tStatus2& status);
 
-    /// Brings the outcome of the open into `status`. Null when that then holds an error.
-    nVLMS100::iStorageSession* GetSession(tStatus2& status) const noexcept;
+    /// Brings the outcome of the open into `status`. Null when that then holds an error. Hold it for the work at hand,
+    /// and no longer.
+    SessionUse GetSession(tStatus2& status) const noexcept;
 
     const tStatus2& openStatus() const noexcept { return m_openStatus; }
     bool isVersionCompatible() const noexcept { return m_versionCompatible; }

@@ -39,9 +39,10 @@ public:
 
     void Run() override
     {
+        // It runs on whichever thread posted first, and the shutdown may close the local session meanwhile.
         tStatus2 dropped;
         if (const auto provider = CvlTKFuiProvider::current())
-            deleteDriverObjects(sessionOf(provider->GetLocalSession(), dropped), {&m_object, 1}, dropped);
+            deleteDriverObjects(useSession(provider->GetLocalSession(), dropped), {&m_object, 1}, dropped);
     }
 
 private:

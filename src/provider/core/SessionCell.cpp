@@ -31,11 +31,6 @@ SessionCell::SessionCell(UniqueDriverSession session)
     : m_session(std::make_shared<UniqueDriverSession>(std::move(session)))
 {}
 
-nVLMS100::iStorageSession* SessionCell::session(tStatus2& status) const noexcept
-{
-    return use(status).get();
-}
-
 SessionUse SessionCell::use(tStatus2& status) const noexcept
 {
     const ScopedLock lock(m_lock);
@@ -58,10 +53,10 @@ void SessionCell::abandon() noexcept
     m_session.reset();
 }
 
-nVLMS100::iStorageSession* sessionOf(const SharedSessionCell& cell, tStatus2& status) noexcept
+SessionUse useSession(const SharedSessionCell& cell, tStatus2& status) noexcept
 {
     if (cell)
-        return cell->session(status);
+        return cell->use(status);
     setStatus(status, kStatusNoSession);
     return nullptr;
 }

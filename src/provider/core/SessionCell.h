@@ -8,20 +8,16 @@
 #include <optional>
 #include <string>
 
-/// A driver session that stays open for as long as this is kept, even when its cell is closed meanwhile.
-using SessionUse = std::shared_ptr<nVLMS100::iStorageSession>;
-
 /// The place of one driver session. Items keep the cell, not the session: the provider's shutdown closes it under
-/// them, and from then on they get an error.
+/// them, and from then on they get an error. Whoever works with the session, on any thread, holds a use of it for as
+/// long as the work lasts, and no longer.
 class SessionCell {
 public:
     explicit SessionCell(UniqueDriverSession session);
 
-    /// For the user-interface thread, on which the shutdown runs too. Null when the status holds an error, which it
-    /// does afterwards when the cell is empty.
-    nVLMS100::iStorageSession* session(tStatus2& status) const noexcept;
-    /// The same for any other thread. A shutdown that closes the cell meanwhile neither waits for the use to end nor
-    /// gives the session back under it: the last of the two to let go does.
+    /// Null when the status holds an error, which it does afterwards when the cell is closed. A shutdown that closes
+    /// the cell meanwhile neither waits for the use to end nor gives the session back under it: the last of the two to
+    /// let go does.
     SessionUse use(tStatus2& status) const noexcept;
 
     void close() noexcept;
@@ -35,8 +31,8 @@ private:
 
 using SharedSessionCell = std::shared_ptr<SessionCell>;
 
-/// The same for a cell that may be missing.
-nVLMS100::iStorageSession* sessionOf(const SharedSessionCell& cell, tStatus2& status) noexcept;
+/// A use of a cell that may be missing.
+SessionUse useSession(const SharedSessionCell& cell, tStatus2& status) noexcept;
 
 /// A new session of a machine; the empty name is the local one. Null when the status ends as an error.
 SharedSessionCell openSession(const std::wstring& machine, tStatus2& status);

@@ -21,7 +21,7 @@ bool isEither(const GUID& classId, const GUID& first, const GUID& second, tStatu
 }
 
 /// The id under which the tree shows one of the driver's tasks or channels; GUID_NULL when it does not show it.
-GUID findShownId(nVLMS100::iStorageSession* session, const GUID& driverId, tStatus2& status)
+GUID findShownId(const SessionUse& session, const GUID& driverId, tStatus2& status)
 {
     tStorageClass storageClass = kStorageNone;
     tWCharItemAdder name;
@@ -30,7 +30,7 @@ GUID findShownId(nVLMS100::iStorageSession* session, const GUID& driverId, tStat
         storageClass = nVLDPAI100::getStorageClassForObject(read.reader(), driverId, status);
         nVLDPAI100::getObjectName(read.reader(), driverId, name, status);
     }
-    return nVLDPAI100::getGUIBlobIDForSession(session, storageClass, name.text().c_str(), status);
+    return nVLDPAI100::getGUIBlobIDForSession(session.get(), storageClass, name.text().c_str(), status);
 }
 
 } // namespace
@@ -141,10 +141,10 @@ private:
         if (isEither(classId, kClassDriverChannel, kClassDriverTask, status)) {
             // The shutdown may close the cell while the store still calls; the session lasts as long as this use.
             const SharedSessionCell cell = CvlTKFuiProvider::GetSessionForObject(storage, status, told.sessions);
-            const SessionUse session = cell ? cell->use(status) : nullptr;
+            const SessionUse session = useSession(cell, status);
             if (status.isError())
                 return E_FAIL;
-            const GUID shownId = findShownId(session.get(), object.getID(status), status);
+            const GUID shownId = findShownId(session, object.getID(status), status);
             if (isNull(shownId) || status.isError())
                 return S_OK;
             object = tOvsObjectRef(home.getObject(shownId, status));

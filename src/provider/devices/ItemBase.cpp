@@ -102,8 +102,8 @@ void CvlTKFuiItemBase::LoadFromStorage(tStatus2& status)
     m_hardwareSession.reset(pvInitialize(storage(), status.codeWord()));
     setStatus(status, failureOf([&] { adoptTargetFramework(status); }));
     m_session = CvlTKFuiProvider::GetSessionForMachine(m_targetHost, status);
-    if (auto* session = driverSession(status))
-        m_configHandle = nVLDPAI100::getMHWConfigHandleForSession(session, status);
+    if (const SessionUse session = driverSession(status))
+        m_configHandle = nVLDPAI100::getMHWConfigHandleForSession(session.get(), status);
     setStatus(status, failureOf([&] { readIdentity(status); }));
 
     tStatus2 dropped;

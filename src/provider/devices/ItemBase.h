@@ -83,8 +83,8 @@ protected:
     bool isPresent() const noexcept { return m_present; }
     void setStateIcons(int id) noexcept { m_stateIcon = id; }
 
-    // The sessions and handles stay the item's.
-    nVLMS100::iStorageSession* driverSession(tStatus2& status) const noexcept { return sessionOf(m_session, status); }
+    // The sessions and handles stay the item's. A use of the driver session is held for the work at hand only.
+    SessionUse driverSession(tStatus2& status) const noexcept { return useSession(m_session, status); }
     std::uint32_t hardwareSession() const noexcept { return m_hardwareSession.get(); }
     std::uint32_t GetConfigUISession(tStatus2& status);
     /// Passes the item status on to the caller's.

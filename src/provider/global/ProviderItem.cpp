@@ -56,7 +56,7 @@ SharedSessionCell getRemoteSession(const std::wstring& address)
     // To the driver an empty address is the local system, whose devices the user does not mean.
     tStatus2 status;
     SharedSessionCell cell = address.empty() ? nullptr : CvlTKFuiProvider::GetSessionForMachine(address, status);
-    const bool reachable = sessionOf(cell, status) != nullptr;
+    const bool reachable = useSession(cell, status) != nullptr;
     if (reachable && !IsRemoteSystemLocked(address))
         return cell;
 
@@ -128,8 +128,8 @@ void CvlTKFuiProviderItem::OnReassignDeviceNames()
     {
         const CWaitCursor waitCursor;
         const SharedSessionCell cell = GetSessionForItem(modal.controls(), dynamic_cast<CvlTKFuiProvider*>(provider()));
-        if (auto* session = sessionOf(cell, status))
-            nVLDPAI100::nStorageSessionHelpers::reassignDeviceNames(session, status);
+        if (const SessionUse session = useSession(cell, status))
+            nVLDPAI100::nStorageSessionHelpers::reassignDeviceNames(session.get(), status);
     }
     if (status.isError()) {
         const std::wstring caption = LoadProviderString(IDS_REASSIGN_NAMES_CAPTION);
