@@ -11,6 +11,7 @@
 #include "support/com/TaskMemory.h"
 
 #include <array>
+#include <atomic>
 
 class CovItemInfo;
 class CovLiveItems;
@@ -229,8 +230,9 @@ protected:
     CvlComPtr<CovCommand> GetCommandParent(DWORD index) override { return GetParentItem(index); }
 
     DWORD m_flags = kItemShown;
-    /// By state: kIconNormal and so on.
-    std::array<int, 4> m_iconIds{kNoResource, kNoResource, kNoResource, kNoResource};
+    /// By state: kIconNormal and so on. Atomic, since a remote item's hooks switch them on the remote framework's
+    /// thread while the explorer reads them.
+    std::array<std::atomic<int>, 4> m_iconIds{kNoResource, kNoResource, kNoResource, kNoResource};
     std::array<HelpInfo, 2> m_helpTexts;
     HelpInfo m_helpModule; ///< a value other than 0 offers it; the path is by default that of the resource module
     bool m_supportsQuillink = false;

@@ -6,6 +6,7 @@
 #include "tests/framework/item/ItemFixture.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -187,7 +188,7 @@ TEST_F(DefaultItem, ReadsWhetherItHasChildrenEachTime)
 TEST_F(DefaultItem, HasAnIconOnlyForTheStatesThatNameOne)
 {
     const auto item = bindItem<ProbeItem>();
-    item->m_iconIds = {IDI_RESERVE, -11048, -1, -9999};
+    std::ranges::copy(std::array{IDI_RESERVE, -11048, -1, -9999}, item->m_iconIds.begin());
     const std::pair<long, HRESULT> cases[] = {{0, S_OK},      {1, S_OK},   {2, E_FAIL},
                                               {3, E_NOTIMPL}, {4, E_FAIL}, {-1, E_FAIL}};
     for (const auto& [state, expected] : cases) {
