@@ -110,12 +110,7 @@ IovHost* CovItemUI::host() const noexcept
     return provider() ? provider()->GetHost() : nullptr;
 }
 
-IovHostServices* CovItemUI::hostServices() const noexcept
-{
-    return provider() ? provider()->GetHostServices() : nullptr;
-}
-
-CvlComPtr<IovHostServices> CovItemUI::takeHostServices() const noexcept
+CvlComPtr<IovHostServices> CovItemUI::hostServices() const noexcept
 {
     if (!m_liveItems)
         return nullptr;

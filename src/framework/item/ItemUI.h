@@ -65,13 +65,13 @@ public:
     IovsObject* storageObject() const noexcept { return m_object.get(); }
     IovsStorage* storage() const noexcept { return m_storage.get(); }
     IovItemUI* overriddenItem() const noexcept { return m_overriddenItem; }
+    /// For the explorer's thread, which holds the provider while it calls the item, and after letting go of it finds
+    /// null here. A caller on another thread takes what it needs with its reference, as hostServices() does.
     CovProvider* provider() const noexcept final;
     IovHost* host() const noexcept;
-    /// For the explorer's thread, the only one that lets go of them.
-    IovHostServices* hostServices() const noexcept;
-    /// The host services with their reference, or null, for a caller on another thread: meanwhile the shutdown may let
-    /// go of them, and the explorer of the provider.
-    CvlComPtr<IovHostServices> takeHostServices() const noexcept;
+    /// The host services with their reference, or null, for a caller on any thread: meanwhile the shutdown may let go
+    /// of them, and the explorer of the provider.
+    CvlComPtr<IovHostServices> hostServices() const noexcept;
 
     /// Does not tell the explorer.
     void SetIconId(long state, int id) { m_iconIds.at(state) = id; }

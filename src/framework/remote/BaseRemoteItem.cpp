@@ -69,7 +69,7 @@ namespace {
 
 CvlComPtr<IUnknown> remoteSystemsFramework()
 {
-    const CovProvider* current = CovProvider::FindProviderForVLIM(nullptr);
+    const auto current = CovProvider::GetCurrent();
     IovHost* host = current ? current->GetHost() : nullptr;
     CvlComPtr<IUnknown> framework;
     throwIfFailed(host ? host->GetRemoteSystemsFramework(framework.put()) : E_FAIL);
@@ -186,5 +186,5 @@ std::optional<CovBaseRemoteItem::TreeUpdate> CovBaseRemoteItem::takeTreeUpdate()
 {
     if (!std::exchange(m_iconsChanged, false))
         return std::nullopt;
-    return TreeUpdate{m_item->takeHostServices(), copyOf(m_item->moniker())};
+    return TreeUpdate{m_item->hostServices(), copyOf(m_item->moniker())};
 }

@@ -34,6 +34,13 @@ using testing::IsEmpty;
 
 constexpr HRESULT kStoreFault = static_cast<HRESULT>(0x80040399);
 
+/// Which provider the look-up finds, for comparing only: the reference goes with the lock.
+CovProvider* providerFor(const VLIM* moniker)
+{
+    const ScopedLock lock(CovProvider::s_lock);
+    return CovProvider::FindProviderForVLIM(moniker).get();
+}
+
 template <class Interface>
 struct Bare : CVLComObjectRoot, Interface {
     static auto GetInterfaceMap() { return CVLComInterfaceMap<Interface>(); }
@@ -545,7 +552,7 @@ TEST_F(LiveItems, AreReachedThroughTheProvidersWhileOthersComeAndGo)
     raceAgainst(
         kLookers,
         [&](int) {
-            missed += CovProvider::FindProviderForVLIM(&staying->moniker()) != provider.get();
+            missed += providerFor(&staying->moniker()) != provider.get();
             missed += staying->provider() != provider.get();
         },
         [&] {
@@ -584,13 +591,13 @@ TEST_F(LiveItems, OnlyRegisteredProvidersAreSearched)
 {
     const auto item = bindItem();
     const VLIM unknown = makeMoniker(nullptr, newId());
-    EXPECT_EQ(CovProvider::FindProviderForVLIM(nullptr), provider.get());
-    EXPECT_EQ(CovProvider::FindProviderForVLIM(&item->moniker()), nullptr);
+    EXPECT_EQ(providerFor(nullptr), provider.get());
+    EXPECT_EQ(providerFor(&item->moniker()), nullptr);
     provider->Register();
-    EXPECT_EQ(CovProvider::FindProviderForVLIM(&item->moniker()), provider.get());
-    EXPECT_EQ(CovProvider::FindProviderForVLIM(&unknown), nullptr);
+    EXPECT_EQ(providerFor(&item->moniker()), provider.get());
+    EXPECT_EQ(providerFor(&unknown), nullptr);
     releaseProvider();
-    EXPECT_EQ(CovProvider::FindProviderForVLIM(&item->moniker()), nullptr);
+    EXPECT_EQ(providerFor(&item->moniker()), nullptr);
 }
 
 class ItemData : public ItemFixture {
