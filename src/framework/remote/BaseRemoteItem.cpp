@@ -59,9 +59,8 @@ public:
     }
 
 private:
-    // Held while a hook runs, which may ask the item for its provider and so take CovProvider::s_lock: this lock comes
-    // first, an order that the analysis cannot check.
-    Brindle::CvlCS m_lock;
+    // Held while a hook runs, which may ask the item for its provider and so take CovProvider::s_lock.
+    Brindle::CvlCS m_lock ACQUIRED_BEFORE(CovProvider::s_lock);
     CovBaseRemoteItem* m_owner GUARDED_BY(m_lock);
 };
 
