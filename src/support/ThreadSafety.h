@@ -19,6 +19,10 @@
 #define GUARDED_BY(lock) THREAD_SAFETY_ATTRIBUTE(guarded_by(lock))
 /// A pointer whose target may be used only with the lock held.
 #define PT_GUARDED_BY(lock) THREAD_SAFETY_ATTRIBUTE(pt_guarded_by(lock))
+/// On a lock: where both are held, this one is taken first.
+#define ACQUIRED_BEFORE(...) THREAD_SAFETY_ATTRIBUTE(acquired_before(__VA_ARGS__))
+/// On a lock: where both are held, this one is taken last.
+#define ACQUIRED_AFTER(...) THREAD_SAFETY_ATTRIBUTE(acquired_after(__VA_ARGS__))
 
 /// The caller must hold the lock.
 #define REQUIRES(...) THREAD_SAFETY_ATTRIBUTE(requires_capability(__VA_ARGS__))

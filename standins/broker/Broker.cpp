@@ -27,7 +27,7 @@ void noteOptions(const char* operation, const wchar_t* control, Options options)
         complain("the broker was called without options");
         return;
     }
-    const auto locked = environment();
+    const LockedEnvironment locked;
     const auto block = std::to_array(options->words);
     if (!std::ranges::count(locked->optionsBlocks, block))
         locked->optionsBlocks.push_back(block);
@@ -56,25 +56,30 @@ HRESULT answer(const char* operation, Options options, Error error, const std::f
     });
 }
 
-/// The reference 0 is refused without a complaint: the module asks for bounds before it has opened a panel.
-Panel& panelOf(GXRef ref)
+/// The reference 0 is refused without a complaint: the module asks for bounds before it has opened a panel. The panel
+/// is handed out with its reference, since a reset may take it out of the environment while it is used.
+std::shared_ptr<Panel> panelOf(GXRef ref)
 {
-    const auto locked = environment();
+    const LockedEnvironment locked;
     if (ref != 0 && ref <= locked->panels.size() && locked->panels[ref - 1]->isOpen())
-        return *locked->panels[ref - 1];
+        return locked->panels[ref - 1];
     if (ref != 0)
         complain("a panel reference was used that is not open");
     throw PanelError::BadReference;
 }
 
-Panel& panelOf(HWND frontPanel)
+std::shared_ptr<Panel> panelOf(HWND frontPanel)
 {
-    for (const auto locked = environment(); const auto& panel : locked->panels) {
-        if (frontPanel && panel->frontPanel() == frontPanel)
-            return *panel;
+    if (!frontPanel)
+        throw PanelError::BadReference;
+    {
+        const LockedEnvironment locked;
+        for (const auto& panel : locked->panels) {
+            if (panel->frontPanel() == frontPanel)
+                return panel;
+        }
     }
-    if (frontPanel)
-        complain("a window was taken for a front panel that is none");
+    complain("a window was taken for a front panel that is none");
     throw PanelError::BadReference;
 }
 
@@ -85,12 +90,12 @@ GXRef openPanel(const std::wstring& path)
     const std::wstring library = path.substr(0, separator);
 
     std::optional<PanelScript> script;
-    if (const auto locked = environment(); locked->scripts.contains(program))
+    if (const LockedEnvironment locked; locked->scripts.contains(program))
         script = locked->scripts.at(program);
     if (!script || GetFileAttributesW(library.c_str()) == INVALID_FILE_ATTRIBUTES)
         throw PanelError::NoSuchFile;
 
-    const auto locked = environment();
+    const LockedEnvironment locked;
     const GXRef ref = locked->panels.size() + 1;
     locked->panels.push_back(std::make_shared<Panel>(ref, path, program, std::move(*script)));
     return ref;
@@ -99,7 +104,7 @@ GXRef openPanel(const std::wstring& path)
 template <class T>
 T readControl(GXRef ref, const wchar_t* name)
 {
-    return std::get<T>(panelOf(ref).read(name, T{}));
+    return std::get<T>(panelOf(ref)->read(name, T{}));
 }
 
 HRESULT writeControl(const char* operation, GXRef ref, const wchar_t* name, const ControlValue& value, Options options,
@@ -107,15 +112,17 @@ HRESULT writeControl(const char* operation, GXRef ref, const wchar_t* name, cons
 {
     return answer(
         operation, options, error,
-        [&] { panelOf(ref).write(name, value, options ? std::to_array(options->words) : OptionsBlock{}); },
+        [&] { panelOf(ref)->write(name, value, options ? std::to_array(options->words) : OptionsBlock{}); },
         isStopControl(name) ? OnFault::Proceed : OnFault::Skip, name);
 }
 
 class AppWindow final : public CWnd {
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_ACTIVATEAPP && wParam)
-            ++environment()->appActivations;
+        if (message == WM_ACTIVATEAPP && wParam) {
+            const LockedEnvironment locked;
+            ++locked->appActivations;
+        }
         return CWnd::WindowProc(message, wParam, lParam);
     }
 };
@@ -138,12 +145,13 @@ public:
     STDMETHODIMP InsertFrontPanel(GXRef ref, OvkWord, HWND parent, HWND* frontPanel, Options options,
                                   Error error) noexcept override
     {
-        return answer("InsertFrontPanel", options, error, [&] { *frontPanel = panelOf(ref).createFrontPanel(parent); });
+        return answer("InsertFrontPanel", options, error,
+                      [&] { *frontPanel = panelOf(ref)->createFrontPanel(parent); });
     }
 
     STDMETHODIMP EmbedFrontPanel(GXRef ref, OvkWord, HWND host, OvkWord, Options options, Error error) noexcept override
     {
-        return answer("EmbedFrontPanel", options, error, [&] { panelOf(ref).createFrontPanel(host); });
+        return answer("EmbedFrontPanel", options, error, [&] { panelOf(ref)->createFrontPanel(host); });
     }
 
     STDMETHODIMP AttachFrontPanel(GXRef ref, OvkWord, HWND frontPanel, Options options, Error error) noexcept override
@@ -153,7 +161,7 @@ public:
         return answer("AttachFrontPanel", options, error, [&] {
             if (givenAWindow && !IsWindow(frontPanel))
                 return;
-            if (&panelOf(ref) != &panelOf(frontPanel))
+            if (panelOf(ref) != panelOf(frontPanel))
                 complain("a panel was attached to another's front panel");
         });
     }
@@ -161,24 +169,24 @@ public:
     STDMETHODIMP SetFrontPanelOpen(GXRef ref, BOOL open, Options options, Error error) noexcept override
     {
         return answer("SetFrontPanelOpen", options, error,
-                      [&] { ShowWindow(panelOf(ref).frontPanel(), open ? SW_SHOWNA : SW_HIDE); });
+                      [&] { ShowWindow(panelOf(ref)->frontPanel(), open ? SW_SHOWNA : SW_HIDE); });
     }
 
     STDMETHODIMP RunGX(GXRef ref, BOOL wait, Options options, Error error) noexcept override
     {
-        return answer("RunGX", options, error, [&] { panelOf(ref).run(wait); });
+        return answer("RunGX", options, error, [&] { panelOf(ref)->run(wait); });
     }
 
     STDMETHODIMP GetExecState(GXRef ref, GXExecState* state, Options options, Error error) noexcept override
     {
-        return answer("GetExecState", options, error, [&] { *state = panelOf(ref).pollState(); });
+        return answer("GetExecState", options, error, [&] { *state = panelOf(ref)->pollState(); });
     }
 
     STDMETHODIMP GetFrontPanelBounds(GXRef ref, OvkWord, short* left, short* top, short* right, short* bottom,
                                      Options options, Error error) noexcept override
     {
         return answer("GetFrontPanelBounds", options, error, [&] {
-            const RECT& bounds = panelOf(ref).script().bounds;
+            const RECT bounds = panelOf(ref)->script().bounds;
             *left = static_cast<short>(bounds.left);
             *top = static_cast<short>(bounds.top);
             *right = static_cast<short>(bounds.right);
@@ -259,19 +267,19 @@ public:
     STDMETHODIMP RemoveFrontPanel(HWND frontPanel, Options options, Error error) noexcept override
     {
         return answer(
-            "RemoveFrontPanel", options, error, [&] { panelOf(frontPanel).destroyFrontPanel(); }, OnFault::Proceed);
+            "RemoveFrontPanel", options, error, [&] { panelOf(frontPanel)->destroyFrontPanel(); }, OnFault::Proceed);
     }
 
     STDMETHODIMP ReleaseFrontPanel(HWND frontPanel, Options options, Error error) noexcept override
     {
         return answer(
-            "ReleaseFrontPanel", options, error, [&] { panelOf(frontPanel).destroyFrontPanel(); }, OnFault::Proceed);
+            "ReleaseFrontPanel", options, error, [&] { panelOf(frontPanel)->destroyFrontPanel(); }, OnFault::Proceed);
     }
 
     STDMETHODIMP CloseGXRef(GXRef ref, Options options, Error error) noexcept override
     {
         return answer(
-            "CloseGXRef", options, error, [&] { panelOf(ref).close(); }, OnFault::Proceed);
+            "CloseGXRef", options, error, [&] { panelOf(ref)->close(); }, OnFault::Proceed);
     }
 
     STDMETHODIMP GetAppWindow(HWND* window) noexcept override
@@ -290,7 +298,7 @@ public:
 
     STDMETHODIMP SetFrontPanelCursor(HWND frontPanel, HCURSOR cursor) noexcept override
     {
-        return serve("IvlPVBroker::SetFrontPanelCursor", [&] { panelOf(frontPanel).setCursor(cursor); });
+        return serve("IvlPVBroker::SetFrontPanelCursor", [&] { panelOf(frontPanel)->setCursor(cursor); });
     }
 
 private:
@@ -304,7 +312,10 @@ void supplyBroker(const char* call, IvlPVBroker** broker, int environmentVersion
 {
     *broker = nullptr;
     serve(call, [&] {
-        environment()->versions.push_back(environmentVersion);
+        {
+            const LockedEnvironment locked;
+            locked->versions.push_back(environmentVersion);
+        }
         *broker = CVLComObject<Broker>::CreateAddRefed().detach();
     });
 }

@@ -11,8 +11,6 @@
 namespace standin {
 namespace {
 
-Brindle::CvlCS g_lock;
-
 Environment* theEnvironment()
 {
     // Never destroyed: a script may hold a callback into a program or a DLL that goes first.
@@ -49,7 +47,17 @@ std::string describeOptions(const OptionsBlock& options)
 
 } // namespace
 
-LockedEnvironment::LockedEnvironment() : m_lock(g_lock), m_environment(theEnvironment()) {}
+Brindle::CvlCS Environment::lock;
+
+LockedEnvironment::LockedEnvironment() noexcept : m_environment(theEnvironment())
+{
+    Environment::lock.Lock(Brindle::CvlSyncObject::kInfinite);
+}
+
+LockedEnvironment::~LockedEnvironment()
+{
+    Environment::lock.Unlock();
+}
 
 std::wstring toText(const ControlValue& value)
 {
@@ -103,30 +111,34 @@ PanelAction user::opensMessageBox(std::string title, std::string message, std::u
 
 PanelScript& panelScript(const std::wstring& program)
 {
-    return environment()->scripts.try_emplace(program, blankScript(PanelKind::Dialog, program)).first->second;
+    const LockedEnvironment locked;
+    return locked->scripts.try_emplace(program, blankScript(PanelKind::Dialog, program)).first->second;
 }
 
 PanelScript& definePanel(const std::wstring& program, PanelKind kind)
 {
-    return environment()->scripts[program] = blankScript(kind, program);
+    const LockedEnvironment locked;
+    return locked->scripts[program] = blankScript(kind, program);
 }
 
 void removePanel(const std::wstring& program)
 {
-    environment()->scripts.erase(program);
+    const LockedEnvironment locked;
+    locked->scripts.erase(program);
 }
 
-ScriptedPanel* lastPanel(const std::wstring& program)
+std::shared_ptr<ScriptedPanel> lastPanel(const std::wstring& program)
 {
-    const auto locked = environment();
+    const LockedEnvironment locked;
     const auto found = std::find_if(locked->panels.rbegin(), locked->panels.rend(),
                                     [&](const auto& panel) { return equalsNoCase(panel->program(), program); });
-    return found == locked->panels.rend() ? nullptr : found->get();
+    return found == locked->panels.rend() ? nullptr : *found;
 }
 
 std::vector<ControlWrite> controlWrites()
 {
-    return environment()->writes;
+    const LockedEnvironment locked;
+    return locked->writes;
 }
 
 std::vector<std::string> writesTo(const std::wstring& program)
@@ -153,7 +165,8 @@ std::vector<std::string> optionsOfWritesTo(const std::wstring& program)
 std::vector<std::string> optionsOfCalls()
 {
     std::vector<std::string> lines;
-    for (const BrokerCall& call : environment()->calls) {
+    const LockedEnvironment locked;
+    for (const BrokerCall& call : locked->calls) {
         const std::string control = call.control.empty() ? "" : " " + narrow(call.control, CP_UTF8);
         lines.push_back(call.operation + control + ": " + describeOptions(call.options));
     }
@@ -162,24 +175,27 @@ std::vector<std::string> optionsOfCalls()
 
 std::vector<OptionsBlock> optionsBlocks()
 {
-    return environment()->optionsBlocks;
+    const LockedEnvironment locked;
+    return locked->optionsBlocks;
 }
 
 std::vector<int> requestedVersions()
 {
-    return environment()->versions;
+    const LockedEnvironment locked;
+    return locked->versions;
 }
 
 int appActivations()
 {
-    return environment()->appActivations;
+    const LockedEnvironment locked;
+    return locked->appActivations;
 }
 
 void registerPretranslator(PVBrokerPretranslator pretranslator) noexcept
 {
     // The caller cannot be told of a failure, so neither of these two has one.
     serveRelease("RegisterPVBrokerMessagePretranslator", [&] {
-        const auto locked = environment();
+        const LockedEnvironment locked;
         if (std::exchange(locked->pretranslator, pretranslator))
             complain("a pretranslator was registered twice");
         locked->registration = std::make_unique<Open>("pretranslator");
@@ -189,7 +205,7 @@ void registerPretranslator(PVBrokerPretranslator pretranslator) noexcept
 void unregisterPretranslator(PVBrokerPretranslator pretranslator) noexcept
 {
     serveRelease("UnregisterPVBrokerMessagePretranslator", [&] {
-        const auto locked = environment();
+        const LockedEnvironment locked;
         if (std::exchange(locked->pretranslator, nullptr) != pretranslator)
             complain("a pretranslator was unregistered that was not registered");
         locked->registration.reset();
@@ -198,7 +214,10 @@ void unregisterPretranslator(PVBrokerPretranslator pretranslator) noexcept
 
 bool pretranslate(MSG message)
 {
-    const PVBrokerPretranslator pretranslator = environment()->pretranslator;
+    const PVBrokerPretranslator pretranslator = [] {
+        const LockedEnvironment locked;
+        return locked->pretranslator;
+    }();
     return pretranslator && pretranslator(&message) != 0;
 }
 
@@ -206,7 +225,8 @@ void resetPanels()
 {
     // The old panels' windows go once the lock is free again.
     Environment old;
-    std::swap(old, *environment());
+    const LockedEnvironment locked;
+    std::swap(old, *locked);
 }
 
 } // namespace standin

@@ -25,37 +25,38 @@ PanelScript blankScript(PanelKind kind, std::wstring heading);
 /// The panels of the installation.
 Scripts installedScripts();
 
-/// What all brokers of the process share.
+/// What all brokers of the process share. The error-text panel runs on any thread.
 struct Environment {
-    Scripts scripts = installedScripts();
-    std::vector<std::shared_ptr<Panel>> panels; ///< a panel's reference is its index plus 1
-    std::vector<ControlWrite> writes;
-    std::vector<OptionsBlock> optionsBlocks;
-    std::vector<BrokerCall> calls; ///< those that take options
-    std::vector<int> versions;
-    int appActivations = 0;
-    PVBrokerPretranslator pretranslator = nullptr;
-    std::unique_ptr<Open> registration;
+    /// Guards the panels' values too. Complaints and the ledger's entries are made under it; the ledger's lock, which
+    /// they take, is its own file's, so no mark can say that it comes after this one.
+    static Brindle::CvlCS lock;
+
+    Scripts scripts GUARDED_BY(lock) = installedScripts();
+    std::vector<std::shared_ptr<Panel>> panels GUARDED_BY(lock); ///< a panel's reference is its index plus 1
+    std::vector<ControlWrite> writes GUARDED_BY(lock);
+    std::vector<OptionsBlock> optionsBlocks GUARDED_BY(lock);
+    std::vector<BrokerCall> calls GUARDED_BY(lock); ///< those that take options
+    std::vector<int> versions GUARDED_BY(lock);
+    int appActivations GUARDED_BY(lock) = 0;
+    PVBrokerPretranslator pretranslator GUARDED_BY(lock) = nullptr;
+    std::unique_ptr<Open> registration GUARDED_BY(lock);
 };
 
-/// The environment, locked for as long as this exists. The error-text panel runs on any thread.
-// The analysis does not follow a lock held by a member for an object's lifetime, so what this hands out is not
-// checked against it.
-class LockedEnvironment {
+/// The environment, locked for as long as this exists. The analysis follows it as a local variable, not as a
+/// temporary or a returned object.
+class SCOPED_CAPABILITY LockedEnvironment {
 public:
-    LockedEnvironment();
+    LockedEnvironment() noexcept ACQUIRE(Environment::lock);
+    ~LockedEnvironment() RELEASE();
+    LockedEnvironment(const LockedEnvironment&) = delete;
+    LockedEnvironment& operator=(const LockedEnvironment&) = delete;
+
     Environment* operator->() const noexcept { return m_environment; }
     Environment& operator*() const noexcept { return *m_environment; }
 
 private:
-    ScopedLock m_lock;
-    Environment* m_environment;
+    Environment* const m_environment;
 };
-
-inline LockedEnvironment environment()
-{
-    return {};
-}
 
 /// As a front panel shows it.
 std::wstring toText(const ControlValue& value);

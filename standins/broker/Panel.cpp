@@ -33,7 +33,7 @@ HWND Panel::frontPanel() const
 
 ControlValue Panel::value(const std::wstring& control) const
 {
-    const auto locked = environment();
+    const LockedEnvironment locked;
     const auto found = m_values.find(control);
     return found == m_values.end() ? ControlValue(nullptr) : found->second;
 }
@@ -41,7 +41,7 @@ ControlValue Panel::value(const std::wstring& control) const
 void Panel::set(const std::wstring& control, ControlValue value)
 {
     {
-        const auto locked = environment();
+        const LockedEnvironment locked;
         m_values[control] = std::move(value);
     }
     if (frontPanel())
@@ -101,7 +101,10 @@ ControlValue Panel::read(const std::wstring& control, const ControlValue& type)
 
 void Panel::write(const std::wstring& control, const ControlValue& value, const OptionsBlock& options)
 {
-    environment()->writes.push_back({m_program, control, value, options});
+    {
+        const LockedEnvironment locked;
+        locked->writes.push_back({m_program, control, value, options});
+    }
 
     const ControlValue stored = std::holds_alternative<std::nullptr_t>(value) ? ControlValue(std::wstring()) : value;
     checkType(control, stored);

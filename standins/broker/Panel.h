@@ -62,7 +62,7 @@ private:
     const std::wstring m_path;
     const std::wstring m_program;
     const PanelScript m_script;
-    std::map<std::wstring, ControlValue> m_values;
+    std::map<std::wstring, ControlValue> m_values GUARDED_BY(Environment::lock);
     std::optional<Open> m_open{std::in_place, "panel"};
     std::unique_ptr<FrontPanel> m_frontPanel;
     HCURSOR m_cursor = nullptr;

@@ -18,6 +18,7 @@
 #include <climits>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -162,7 +163,7 @@ PANELS_API PanelScript& definePanel(const std::wstring& program, PanelKind kind 
 PANELS_API void removePanel(const std::wstring& program);
 
 /// The panel of that program that was opened last; null when there was none.
-PANELS_API ScriptedPanel* lastPanel(const std::wstring& program);
+PANELS_API std::shared_ptr<ScriptedPanel> lastPanel(const std::wstring& program);
 
 using OptionsBlock = std::array<std::uint32_t, 4>;
 

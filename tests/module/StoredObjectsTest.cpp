@@ -82,7 +82,7 @@ protected:
     }
 
     /// Opens the item's only view for a moment, and gives its panel.
-    ScriptedPanel* showView(const GUID& id, const wchar_t* program)
+    std::shared_ptr<ScriptedPanel> showView(const GUID& id, const wchar_t* program)
     {
         const auto views = viewsOf(host.item(id).get());
         EXPECT_EQ(views.size(), 1U);
@@ -449,7 +449,7 @@ TEST_F(StoredObjects, ShowWhyTheirSessionsCouldNotBeOpened)
         EXPECT_EQ(order, 20000U);
         EXPECT_TRUE(isIcon(icon, -11134));
 
-        const ScriptedPanel* panel = showView(id, L"ErrorView.gxt");
+        const auto panel = showView(id, L"ErrorView.gxt");
         ASSERT_TRUE(panel);
         EXPECT_THAT(panel->text(L"errorString"), HasSubstr(L"Error -201233 occurred at Device Communication"));
     }
@@ -731,7 +731,7 @@ TEST_F(Sensors, OfferTheirDataSheetToEveryRequestForViews)
         EXPECT_EQ(viewsOf(host.item(id).get(), flags).size(), 1U) << flags;
 
     const auto kindOfHandle = [&](const wchar_t* control) {
-        const ScriptedPanel* panel = showView(id, L"TEDSDatasheetView.gxt");
+        const auto panel = showView(id, L"TEDSDatasheetView.gxt");
         return panel ? model()->handles.at(panel->get<std::uint32_t>(control)).kind : "no panel";
     };
     EXPECT_EQ(kindOfHandle(L"tarvenHandle"), "configuration-UI session");

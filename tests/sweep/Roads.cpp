@@ -173,7 +173,7 @@ void CALLBACK fillInSheetAndPressOk(HWND, UINT, UINT_PTR, DWORD) noexcept
     for (const HWND window : windowsOfThisThread()) {
         if (!IsWindowVisible(window) || !FindWindowExA(window, nullptr, WC_TABCONTROLA, nullptr))
             continue;
-        if (ScriptedPanel* page = lastPanel(kPage); page && page->isRunning())
+        if (const auto page = lastPanel(kPage); page && page->isRunning())
             page->enter(L"ResetDeviceOnExit", true);
         SendMessageA(window, PSM_PRESSBUTTON, PSBTN_OK, 0);
     }
@@ -282,7 +282,7 @@ void showPanelView(Trip& trip, const GUID& id, const wchar_t* program)
     startAndSetOut(trip);
     int running = 0;
     trip.visitViews(id, [&](HWND view) {
-        const ScriptedPanel* panel = lastPanel(program);
+        const auto panel = lastPanel(program);
         running += panel && panel->isRunning() && IsChild(view, panel->frontPanel());
     });
     EXPECT_IF_SMOOTH(trip, running, 1);

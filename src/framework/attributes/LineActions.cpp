@@ -56,7 +56,7 @@ void LineActions::OnContextMenu(HWND view, POINT onScreen) const
 void LineActions::OnDoubleClick(int line) const
 {
     const auto row = m_rows.FindRowOfLine(line);
-    if (IovHostServices* services = m_owner.hostServices(); services && row) {
+    if (const auto services = m_owner.hostServices(); services && row) {
         const VLIM moniker = monikerOfRow(*row);
         services->NotifyItem(&moniker, kNotifySelect, 0, 0, 0);
     }
@@ -74,7 +74,7 @@ bool LineActions::OnKeyDown(WPARAM key) const
 void LineActions::OnBeginDrag(int line, IDropSource& source) const
 {
     const auto row = m_rows.FindRowOfLine(line);
-    IovHostServices* services = m_owner.hostServices();
+    const auto services = m_owner.hostServices();
     if (!row || !services || !m_owner.storage())
         return;
 
@@ -149,7 +149,7 @@ CvlComPtr<IUnknown> LineActions::extensionOfLine(int line) const
 
 void LineActions::showMenu(IUnknown* item, POINT onScreen) const
 {
-    if (IovHostServices* services = m_owner.hostServices(); services && item)
+    if (const auto services = m_owner.hostServices(); services && item)
         services->ShowPopupMenu(QueryInterfaceOrThrow<IovPopupMenu>(item).get(), onScreen.x, onScreen.y);
 }
 
@@ -160,6 +160,6 @@ void LineActions::deleteSelection() const
         if (const auto row = m_rows.FindRowOfLine(line))
             monikers.push_back(monikerOfRow(*row));
     }
-    if (IovHostServices* services = m_owner.hostServices(); services && !monikers.empty())
+    if (const auto services = m_owner.hostServices(); services && !monikers.empty())
         services->DeleteItems(enumerateMonikers(std::move(monikers)).get());
 }

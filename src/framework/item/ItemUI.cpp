@@ -110,12 +110,7 @@ IovHost* CovItemUI::host() const noexcept
     return provider() ? provider()->GetHost() : nullptr;
 }
 
-IovHostServices* CovItemUI::hostServices() const noexcept
-{
-    return provider() ? provider()->GetHostServices() : nullptr;
-}
-
-CvlComPtr<IovHostServices> CovItemUI::takeHostServices() const noexcept
+CvlComPtr<IovHostServices> CovItemUI::hostServices() const noexcept
 {
     if (!m_liveItems)
         return nullptr;
@@ -208,9 +203,10 @@ STDMETHODIMP CovItemUI::SetName(BSTR name) noexcept
 
 STDMETHODIMP CovItemUI::GetIcon(long state, HICON* icon) noexcept
 {
-    if (state < 0 || state >= std::ssize(m_iconIds) || m_iconIds[state] == kNoResource)
+    const int id = state >= 0 && state < std::ssize(m_iconIds) ? m_iconIds[state].load() : kNoResource;
+    if (id == kNoResource)
         return clearOutputs(E_FAIL, icon);
-    return LoadResourceIcon(provider(), m_iconIds[state], icon);
+    return LoadResourceIcon(provider(), id, icon);
 }
 
 STDMETHODIMP CovItemUI::GetChildVLIMs(DWORD flags, ULONG* count, VLIM** monikers) noexcept

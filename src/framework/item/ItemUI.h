@@ -11,6 +11,7 @@
 #include "support/com/TaskMemory.h"
 
 #include <array>
+#include <atomic>
 
 class CovItemInfo;
 class CovLiveItems;
@@ -64,13 +65,13 @@ public:
     IovsObject* storageObject() const noexcept { return m_object.get(); }
     IovsStorage* storage() const noexcept { return m_storage.get(); }
     IovItemUI* overriddenItem() const noexcept { return m_overriddenItem; }
+    /// For the explorer's thread, which holds the provider while it calls the item, and after letting go of it finds
+    /// null here. A caller on another thread takes what it needs with its reference, as hostServices() does.
     CovProvider* provider() const noexcept final;
     IovHost* host() const noexcept;
-    /// For the explorer's thread, the only one that lets go of them.
-    IovHostServices* hostServices() const noexcept;
-    /// The host services with their reference, or null, for a caller on another thread: meanwhile the shutdown may let
-    /// go of them, and the explorer of the provider.
-    CvlComPtr<IovHostServices> takeHostServices() const noexcept;
+    /// The host services with their reference, or null, for a caller on any thread: meanwhile the shutdown may let go
+    /// of them, and the explorer of the provider.
+    CvlComPtr<IovHostServices> hostServices() const noexcept;
 
     /// Does not tell the explorer.
     void SetIconId(long state, int id) { m_iconIds.at(state) = id; }
@@ -229,8 +230,9 @@ protected:
     CvlComPtr<CovCommand> GetCommandParent(DWORD index) override { return GetParentItem(index); }
 
     DWORD m_flags = kItemShown;
-    /// By state: kIconNormal and so on.
-    std::array<int, 4> m_iconIds{kNoResource, kNoResource, kNoResource, kNoResource};
+    /// By state: kIconNormal and so on. Atomic, since a remote item's hooks switch them on the remote framework's
+    /// thread while the explorer reads them.
+    std::array<std::atomic<int>, 4> m_iconIds{kNoResource, kNoResource, kNoResource, kNoResource};
     std::array<HelpInfo, 2> m_helpTexts;
     HelpInfo m_helpModule; ///< a value other than 0 offers it; the path is by default that of the resource module
     bool m_supportsQuillink = false;

@@ -21,14 +21,15 @@ private:
 
     void erase(const VLIM& moniker, const CovItemUI* only) noexcept;
 
-    mutable Brindle::CvlCS m_lock;
+    mutable Brindle::CvlCS m_lock ACQUIRED_AFTER(CovProvider::s_lock);
     std::map<VLIM, CovItemUI*, VLIMLess> m_items GUARDED_BY(m_lock);
 };
 
 /// What a provider shares with its items, so that the explorer may release them in either order.
 // Where more than one of these locks is held, they are taken in one order: CovProvider::s_lock, the first table's,
-// the second's. The analysis cannot check an order, and both tables' locks are the same member of two objects; so
-// nothing that holds a table's lock may ask for the provider.
+// the second's, so nothing that holds a table's lock may ask for the provider. The tables' locks are marked to come
+// after CovProvider::s_lock; between the two tables the marks cannot say, since their locks are the same member of two
+// objects, and a test races the two.
 class CovLiveItems {
 public:
     /// Takes the item's entries under the moniker out of both tables in one step. A newer item of the same object may

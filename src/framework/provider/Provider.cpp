@@ -63,10 +63,10 @@ void CovProvider::withdraw() noexcept
         s_pCurrent = nullptr;
 }
 
-IovHostServices* CovProvider::GetHostServices() const noexcept
+CvlComPtr<IovHostServices> CovProvider::GetHostServices() const noexcept
 {
     const ScopedLock lock(s_lock);
-    return m_hostServices.get();
+    return m_hostServices;
 }
 
 void CovProvider::setHostServices(CvlComPtr<IovHostServices> services) noexcept
@@ -83,9 +83,8 @@ void CovProvider::Register()
     s_providers.push_back(this);
 }
 
-CovProvider* CovProvider::FindProviderForVLIM(const VLIM* moniker) noexcept
+CvlComPtr<CovProvider> CovProvider::FindProviderForVLIM(const VLIM* moniker) noexcept
 {
-    const ScopedLock lock(s_lock);
     if (!moniker)
         return s_pCurrent;
     for (CovProvider* provider : s_providers) {
@@ -93,6 +92,12 @@ CovProvider* CovProvider::FindProviderForVLIM(const VLIM* moniker) noexcept
             return provider;
     }
     return nullptr;
+}
+
+CvlComPtr<CovProvider> CovProvider::GetCurrent() noexcept
+{
+    const ScopedLock lock(s_lock);
+    return FindProviderForVLIM(nullptr);
 }
 
 CvlComPtr<CovProvider> CovProvider::ownerOf(const CovLiveItems& items) noexcept

@@ -61,8 +61,11 @@ public:
                                   IovBatchPopupMenu, IovBatchMenu, IovBatchToolbar, IovBatchCommand>();
     }
 
-    /// The first registered provider that has a live item of this name, or the current provider for no moniker.
-    static CovProvider* FindProviderForVLIM(const VLIM* moniker) noexcept;
+    /// The first registered provider that has a live item of this name, or the current provider for no moniker. The
+    /// reference is taken under the lock, which is the one that keeps a provider from going meanwhile.
+    static CvlComPtr<CovProvider> FindProviderForVLIM(const VLIM* moniker) noexcept REQUIRES(s_lock);
+    /// The current provider, or null.
+    static CvlComPtr<CovProvider> GetCurrent() noexcept;
     /// For whoever must not keep a provider alive, and holds its liveItems() instead. Null once it has been released.
     static CvlComPtr<CovProvider> ownerOf(const CovLiveItems& items) noexcept;
     /// Null when there is no current provider, or it is not initialised. Any thread may ask: the reference
@@ -72,9 +75,11 @@ public:
     /// Turns the provider from the shared one into one of its own, which leaves no current provider.
     void Register();
 
-    // Null until the explorer has given them. No reference is added.
+    /// Null until the explorer has given it. No reference is added: the host owns its providers.
     IovHost* GetHost() const noexcept { return m_host; }
-    IovHostServices* GetHostServices() const noexcept;
+    /// Null until the explorer has given them, and after the shutdown. The reference is taken under the lock under
+    /// which the shutdown lets go of them.
+    CvlComPtr<IovHostServices> GetHostServices() const noexcept;
     IUnknown* GetSite() const noexcept { return m_site.get(); }
 
     // Enter an item that is bound to this provider under its moniker, in place of any other item of that name.

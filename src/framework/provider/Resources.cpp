@@ -48,13 +48,13 @@ std::string loadNarrowString(int id)
 
 std::wstring LoadProviderString(int id)
 {
-    CovProvider* provider = CovProvider::FindProviderForVLIM(nullptr);
+    const auto provider = CovProvider::GetCurrent();
     return provider ? provider->GetString(id) : widen(loadNarrowString(id));
 }
 
 HICON LoadProviderIcon(int id)
 {
-    CovProvider* provider = CovProvider::FindProviderForVLIM(nullptr);
+    const auto provider = CovProvider::GetCurrent();
     return provider ? provider->GetIcon(id) : loadSmallIcon(CovProvider::s_hResources, id);
 }
 

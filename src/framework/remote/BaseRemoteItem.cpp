@@ -59,9 +59,8 @@ public:
     }
 
 private:
-    // Held while a hook runs, which may ask the item for its provider and so take CovProvider::s_lock: this lock comes
-    // first, an order that the analysis cannot check.
-    Brindle::CvlCS m_lock;
+    // Held while a hook runs, which may ask the item for its provider and so take CovProvider::s_lock.
+    Brindle::CvlCS m_lock ACQUIRED_BEFORE(CovProvider::s_lock);
     CovBaseRemoteItem* m_owner GUARDED_BY(m_lock);
 };
 
@@ -69,7 +68,7 @@ namespace {
 
 CvlComPtr<IUnknown> remoteSystemsFramework()
 {
-    const CovProvider* current = CovProvider::FindProviderForVLIM(nullptr);
+    const auto current = CovProvider::GetCurrent();
     IovHost* host = current ? current->GetHost() : nullptr;
     CvlComPtr<IUnknown> framework;
     throwIfFailed(host ? host->GetRemoteSystemsFramework(framework.put()) : E_FAIL);
@@ -186,5 +185,5 @@ std::optional<CovBaseRemoteItem::TreeUpdate> CovBaseRemoteItem::takeTreeUpdate()
 {
     if (!std::exchange(m_iconsChanged, false))
         return std::nullopt;
-    return TreeUpdate{m_item->takeHostServices(), copyOf(m_item->moniker())};
+    return TreeUpdate{m_item->hostServices(), copyOf(m_item->moniker())};
 }

@@ -252,7 +252,7 @@ void CovpItemView::ensureWindow() noexcept
         return;
 
     HWND parent = nullptr;
-    IovHostServices* services = m_item->hostServices();
+    const auto services = m_item->hostServices();
     if (HWND window = nullptr; services && SUCCEEDED(services->GetViewParentWindow(&parent)))
         OvkCreateWindow(parent, &window);
 }

@@ -233,7 +233,7 @@ void CMeasurementDevice::OnCreateTask()
         Sleep(kPresetPollMilliseconds);
 
     const VLIM parent = makeMoniker(targetHost().c_str(), kDataFolder);
-    if (IovHostServices* services = hostServices())
+    if (const auto services = hostServices())
         services->CreateNew(&parent, kDataFolder, kCreateKindTask, 0);
 }
 

@@ -22,7 +22,7 @@ public:
 
 private:
     vl::tolk::osdep::Event m_finished{/*manualReset=*/true, /*signalled=*/false};
-    Brindle::CvlCS m_lock;
+    Brindle::CvlCS m_lock ACQUIRED_BEFORE(SessionCell::m_lock); ///< held while the cell is closed
     SharedSessionCell m_cell GUARDED_BY(m_lock);
     bool m_closed GUARDED_BY(m_lock) = false;
 };

@@ -6,8 +6,6 @@
 #include <atomic>
 #include <map>
 
-namespace {
-
 struct SessionCache {
     // Reached with sessions in it only when the explorer never shut us down. The driver may be gone by then.
     ~SessionCache()
@@ -16,12 +14,12 @@ struct SessionCache {
             cell->abandon();
     }
 
-    // Taken before a cell's own lock, when the cells are closed; never the other way round, which the analysis
-    // cannot check.
-    Brindle::CvlCS lock;
+    Brindle::CvlCS lock ACQUIRED_BEFORE(SessionCell::m_lock); ///< held while the cells are closed
     std::map<std::wstring, SharedSessionCell> cells GUARDED_BY(lock);
     std::atomic<SessionCacheEra> closings = 0; ///< changed under the lock
 };
+
+namespace {
 
 SessionCache g_cache;
 

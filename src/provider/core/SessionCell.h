@@ -25,6 +25,10 @@ public:
     void abandon() noexcept;
 
 private:
+    // So that they can mark their locks as taken before this one.
+    friend class LocalSession;
+    friend struct SessionCache;
+
     mutable Brindle::CvlCS m_lock; ///< the last of any locks held at once: nothing is taken under it
     std::shared_ptr<UniqueDriverSession> m_session GUARDED_BY(m_lock); ///< shared with the uses; null once closed
 };

@@ -80,7 +80,7 @@ void CvlTKFuiItemBase::addPanelView(ItemViews& views, const std::wstring& name, 
 
 void CvlTKFuiItemBase::addFrameworkView(ItemViews& views, const std::wstring& name, DWORD order)
 {
-    IovHostServices* services = hostServices();
+    const auto services = hostServices();
     if (!services)
         return;
 

@@ -65,7 +65,7 @@ bool isLocalTarget(const VLIM& moniker) noexcept
 bool isLinuxTarget(const VLIM& moniker) noexcept
 {
     CvlComPtr<IUnknown> item;
-    const CovProvider* current = CovProvider::FindProviderForVLIM(nullptr);
+    const auto current = CovProvider::GetCurrent();
     if (IovHost* host = current ? current->GetHost() : nullptr)
         host->GetItemUI(&moniker, item.put());
 

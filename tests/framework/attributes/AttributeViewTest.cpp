@@ -6,6 +6,8 @@
 #include "sdk/explorer/Resources.h"
 #include "tests/framework/item/ItemFixture.h"
 
+#include <algorithm>
+#include <array>
 #include <future>
 
 using namespace standin;
@@ -473,11 +475,11 @@ TEST_F(AttributeView, ShowsIconsFromTheExplorersListAndLeavesThatListAlone)
 
     HICON closed = nullptr;
     HICON opened = nullptr;
-    items[0]->m_iconIds = {IDI_TASK, IDI_TASK_FOLDER, IDI_SCALE, -1};
+    std::ranges::copy(std::array{IDI_TASK, IDI_TASK_FOLDER, IDI_SCALE, -1}, items[0]->m_iconIds.begin());
     EXPECT_EQ(GetItemDisplayIcon(items[0].get(), &closed, &opened), S_OK);
     EXPECT_EQ(closed, composed);
     EXPECT_EQ(opened, iconOf(IDI_TASK_FOLDER));
-    items[0]->m_iconIds = {IDI_TASK, -1, IDI_TASK, -1};
+    std::ranges::copy(std::array{IDI_TASK, -1, IDI_TASK, -1}, items[0]->m_iconIds.begin());
     EXPECT_EQ(GetItemDisplayIcon(items[0].get(), &closed, nullptr), S_OK);
     EXPECT_EQ(closed, iconOf(IDI_TASK));
     EXPECT_EQ(GetItemDisplayIcon(items[0].get(), nullptr, nullptr), E_POINTER);

@@ -6,6 +6,7 @@
 #include "tests/framework/item/ItemFixture.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -32,6 +33,13 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 constexpr HRESULT kStoreFault = static_cast<HRESULT>(0x80040399);
+
+/// Which provider the look-up finds, for comparing only: the reference goes with the lock.
+CovProvider* providerFor(const VLIM* moniker)
+{
+    const ScopedLock lock(CovProvider::s_lock);
+    return CovProvider::FindProviderForVLIM(moniker).get();
+}
 
 template <class Interface>
 struct Bare : CVLComObjectRoot, Interface {
@@ -187,7 +195,7 @@ TEST_F(DefaultItem, ReadsWhetherItHasChildrenEachTime)
 TEST_F(DefaultItem, HasAnIconOnlyForTheStatesThatNameOne)
 {
     const auto item = bindItem<ProbeItem>();
-    item->m_iconIds = {IDI_RESERVE, -11048, -1, -9999};
+    std::ranges::copy(std::array{IDI_RESERVE, -11048, -1, -9999}, item->m_iconIds.begin());
     const std::pair<long, HRESULT> cases[] = {{0, S_OK},      {1, S_OK},   {2, E_FAIL},
                                               {3, E_NOTIMPL}, {4, E_FAIL}, {-1, E_FAIL}};
     for (const auto& [state, expected] : cases) {
@@ -544,7 +552,7 @@ TEST_F(LiveItems, AreReachedThroughTheProvidersWhileOthersComeAndGo)
     raceAgainst(
         kLookers,
         [&](int) {
-            missed += CovProvider::FindProviderForVLIM(&staying->moniker()) != provider.get();
+            missed += providerFor(&staying->moniker()) != provider.get();
             missed += staying->provider() != provider.get();
         },
         [&] {
@@ -583,13 +591,13 @@ TEST_F(LiveItems, OnlyRegisteredProvidersAreSearched)
 {
     const auto item = bindItem();
     const VLIM unknown = makeMoniker(nullptr, newId());
-    EXPECT_EQ(CovProvider::FindProviderForVLIM(nullptr), provider.get());
-    EXPECT_EQ(CovProvider::FindProviderForVLIM(&item->moniker()), nullptr);
+    EXPECT_EQ(providerFor(nullptr), provider.get());
+    EXPECT_EQ(providerFor(&item->moniker()), nullptr);
     provider->Register();
-    EXPECT_EQ(CovProvider::FindProviderForVLIM(&item->moniker()), provider.get());
-    EXPECT_EQ(CovProvider::FindProviderForVLIM(&unknown), nullptr);
+    EXPECT_EQ(providerFor(&item->moniker()), provider.get());
+    EXPECT_EQ(providerFor(&unknown), nullptr);
     releaseProvider();
-    EXPECT_EQ(CovProvider::FindProviderForVLIM(&item->moniker()), nullptr);
+    EXPECT_EQ(providerFor(&item->moniker()), nullptr);
 }
 
 class ItemData : public ItemFixture {

@@ -3,10 +3,12 @@
 #include "framework/provider/Resources.h"
 #include "resources/ResourceIds.h"
 #include "support/com/TaskMemory.h"
+#include "support/vl/tolk/osdep/Event.h"
 #include "tests/fixture/StandInTest.h"
 
 #include <future>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -94,6 +96,33 @@ TEST_F(DefaultProvider, KeepsTheHostBetweenInitializeAndUninitialize)
     provider->Uninitialize();
     EXPECT_EQ(provider->QueryHostServices(given.put()), S_OK);
     EXPECT_FALSE(given);
+}
+
+// Another thread may ask for the host services while the explorer shuts the provider down and lets go of them. It gets
+// them with a reference taken while the provider still held them, so that the host sees no call after their last
+// release.
+TEST_F(DefaultProvider, HandsOutTheHostServicesWithAReferenceTakenWhileItHoldsThem)
+{
+    constexpr DWORD kShutdownsTurn = 2000;
+    ASSERT_EQ(host.connect(provider.get()), S_OK);
+    const DWORD explorersThread = GetCurrentThreadId();
+    const vl::tolk::osdep::Event referencing(true, false);
+    const vl::tolk::osdep::Event shutDownDone(true, false);
+    host.beforeServicesReference = [&] {
+        if (GetCurrentThreadId() == explorersThread)
+            return;
+        referencing.Set();
+        WaitForSingleObject(shutDownDone.get(), kShutdownsTurn);
+    };
+
+    CvlComPtr<IUnknown> given;
+    std::jthread asking([&] { EXPECT_EQ(provider->QueryHostServices(given.put()), S_OK); });
+    referencing.Wait();
+    host.disconnect();
+    shutDownDone.Set();
+    asking.join();
+    host.beforeServicesReference = nullptr;
+    EXPECT_TRUE(isSameObject(given.get(), static_cast<IovHostServices*>(&host)));
 }
 
 TEST_F(DefaultProvider, IsCurrentUntilItIsRegisteredReplacedOrReleased)

@@ -498,7 +498,7 @@ TEST_F(MeasurementDevices, CreateTaskPresetsTheDeviceAndStartsTheExplorersFlow)
     const Device shown = board({}, {}, kWindowsTarget);
     recordCalls();
     choose(shown.item, L"Create Task...");
-    const ScriptedPanel* preset = lastPanel(L"subSetDefaultDeviceGUID.gx");
+    const auto preset = lastPanel(L"subSetDefaultDeviceGUID.gx");
     EXPECT_EQ(preset->text(L"_DeviceGUID"), widen(GuidToPlainText(shown.id)));
     EXPECT_THAT(preset->path(), EndsWith(L"Orvikan\\assistants\\trelloq\\common\\supportfiles\\automationGXs.pvb\\"
                                          L"subSetDefaultDeviceGUID.gx"));
