@@ -406,14 +406,17 @@ LRESULT MainWindow::onNotify(const NMHDR& header)
     } else if (header.code == TVN_SELCHANGEDW) {
         post([] {});
     } else if (header.code == TVN_BEGINLABELEDITW) {
-        const Place place = tree.placeOf(reinterpret_cast<const NMTVDISPINFOW&>(header).item.hItem);
+        const HTREEITEM line = reinterpret_cast<const NMTVDISPINFOW&>(header).item.hItem;
+        const Place place = tree.placeOf(line);
         if (!m_outline.hasFlag(place, kItemRenamable))
             return TRUE;
+        tree.noteEdit(line);
         if (CvlBStr name; m_outline.itemOf(place)->GetEditName(name.put()) == S_OK)
             SetWindowTextW(reinterpret_cast<HWND>(send(tree.window(), TVM_GETEDITCONTROL)), name.get());
     } else if (header.code == TVN_ENDLABELEDITW) {
         // The line keeps its old text until the item has taken the new name.
         const TVITEMW& line = reinterpret_cast<const NMTVDISPINFOW&>(header).item;
+        tree.noteEdit(nullptr);
         if (const auto item = m_outline.itemOf(tree.placeOf(line.hItem)); item && line.pszText)
             post([item, name = CvlBStr(line.pszText)] { item->SetName(name.get()); });
     }

@@ -78,6 +78,9 @@ void TreePane::remove(HTREEITEM line)
 {
     while (HTREEITEM child = next(TVGN_CHILD, line))
         remove(child);
+    // The control would leave the edit where it is, over whichever line moves up into its place.
+    if (line == m_edited)
+        send(m_window, TVM_ENDEDITLABELNOW, TRUE);
     send(m_window, TVM_DELETEITEM, 0, line);
     m_lines.erase(line);
 }

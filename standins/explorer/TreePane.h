@@ -26,6 +26,8 @@ public:
     /// with (-1, -1).
     std::optional<POINT> selectForMenu(POINT point);
     void editSelection();
+    /// Follows the control's label edit, from its begin notification to its end one.
+    void noteEdit(HTREEITEM line) { m_edited = line; }
 
 private:
     struct Line {
@@ -44,6 +46,7 @@ private:
     const Images m_images;
     const HWND m_window;
     std::map<HTREEITEM, Line> m_lines;
+    HTREEITEM m_edited = nullptr; ///< the line whose label is being edited
 };
 
 } // namespace explorer

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -13,6 +14,7 @@
 
 namespace {
 
+using testing::ContainerEq;
 using testing::HasSubstr;
 
 struct Language {
@@ -52,21 +54,46 @@ std::wstring textOf(HMODULE module, UINT id)
     return {text, static_cast<std::size_t>(length)};
 }
 
-std::map<UINT, std::wstring> textsOf(HMODULE module)
+using Texts = std::map<UINT, std::wstring>;
+
+/// A block of the string table holds this many counted texts; block n has those from id (n - 1) * 16 on.
+constexpr UINT kTextsInABlock = 16;
+
+BOOL CALLBACK readBlock(HMODULE module, LPCSTR type, LPCSTR block, WORD language, LONG_PTR texts) noexcept
 {
-    constexpr UINT kIdLimit = 512;
-    std::map<UINT, std::wstring> texts;
-    for (UINT id = 0; id < kIdLimit; ++id) {
-        if (std::wstring text = textOf(module, id); !text.empty())
-            texts.emplace(id, std::move(text));
+    const HRSRC resource = FindResourceExA(module, type, block, language);
+    const auto* at = resource ? static_cast<const wchar_t*>(LockResource(LoadResource(module, resource))) : nullptr;
+    if (!at)
+        return TRUE;
+    const wchar_t* const end = at + SizeofResource(module, resource) / sizeof(wchar_t);
+    const UINT first = (static_cast<UINT>(reinterpret_cast<UINT_PTR>(block)) - 1) * kTextsInABlock;
+    for (UINT id = first; id < first + kTextsInABlock && at < end; ++id) {
+        const std::size_t counted = *at++;
+        const std::size_t length = std::min<std::size_t>(counted, end - at);
+        if (length != 0)
+            reinterpret_cast<Texts*>(texts)->insert_or_assign(id, std::wstring(at, length));
+        at += length;
     }
+    return TRUE;
+}
+
+BOOL CALLBACK readBlockInEachLanguage(HMODULE module, LPCSTR type, LPSTR block, LONG_PTR texts) noexcept
+{
+    return IS_INTRESOURCE(block) ? EnumResourceLanguagesA(module, type, block, readBlock, texts) : TRUE;
+}
+
+/// Every text that the module has, whatever its id.
+Texts textsOf(HMODULE module)
+{
+    Texts texts;
+    EnumResourceNamesA(module, RT_STRING, readBlockInEachLanguage, reinterpret_cast<LONG_PTR>(&texts));
     return texts;
 }
 
 /// What a translation has to keep of each text: format specifiers, line breaks and the mark of an access key.
-std::map<UINT, std::wstring> markupOf(HMODULE module)
+Texts markupOf(HMODULE module)
 {
-    std::map<UINT, std::wstring> markups;
+    Texts markups;
     for (const auto& [id, text] : textsOf(module)) {
         std::wstring& markup = markups[id];
         for (std::size_t at = 0; (at = text.find_first_of(L"%\n&", at)) != text.npos; ++at)
@@ -123,8 +150,8 @@ private:
 
 TEST_P(ModuleResources, HaveEveryTextWithItsMarkup)
 {
-    EXPECT_EQ(textOf(module(), 75), GetParam().errorCaption);
-    EXPECT_EQ(markupOf(module()), markupOf(english()));
+    EXPECT_EQ(textsOf(module())[75], GetParam().errorCaption);
+    EXPECT_THAT(markupOf(module()), ContainerEq(markupOf(english())));
 }
 
 TEST_P(ModuleResources, HaveTextsThatSurviveTheirCodePage)

@@ -149,6 +149,9 @@ void CovAttributeView::createList()
 
 void CovAttributeView::OnDestroy() noexcept
 {
+    // The list and its edit control go after the view, while the item and the host are still there.
+    guarded([&] { m_actions.OnViewClosing(); });
+
     // The control would destroy the explorer's image list with itself.
     m_list.setImages(nullptr);
 

@@ -128,17 +128,36 @@ void LineActions::OnEndLabelEdit(int line, bool givenText)
     const LabelEditor editor = std::exchange(m_editor, {});
     const auto row = std::exchange(m_editedRow, std::nullopt);
     const auto typed = givenText || editor.confirmed() ? editor.text() : std::nullopt;
-    const CvlComPtr<IovItemUI> item(row && typed ? GetRowExtensionItem(m_owner, *row) : nullptr);
-    if (!item || typed == editableNameOf(*item))
-        return;
-
-    CvlBStr taken;
-    if (item->SetName(CvlBStr(*typed).get()) != S_OK || FAILED(item->GetName(taken.put())) || !taken)
-        return;
+    const auto taken = row && typed ? rename(*row, *typed) : std::nullopt;
 
     // If the lines have moved, the new name arrives with the store's notification.
-    if (m_rows.objectOfLine(line) == row->objectId)
-        m_list.setLabel(line, narrow(taken.view()));
+    if (taken && m_rows.objectOfLine(line) == row->objectId)
+        m_list.setLabel(line, narrow(*taken));
+}
+
+void LineActions::OnViewClosing()
+{
+    const LabelEditor editor = std::exchange(m_editor, {});
+    const auto row = std::exchange(m_editedRow, std::nullopt);
+    if (!row || !editor || editor.cancelled())
+        return;
+    if (const auto typed = editor.text())
+        rename(*row, *typed);
+}
+
+std::optional<std::wstring> LineActions::rename(const OvkAttributeRow& row, const std::wstring& typed) const
+{
+    // After the shutdown the provider reaches the explorer no more, so the name is not taken.
+    if (!m_owner.hostServices())
+        return std::nullopt;
+    const CvlComPtr<IovItemUI> item(GetRowExtensionItem(m_owner, row));
+    if (!item || typed == editableNameOf(*item))
+        return std::nullopt;
+
+    CvlBStr taken;
+    if (item->SetName(CvlBStr(typed).get()) != S_OK || FAILED(item->GetName(taken.put())) || !taken)
+        return std::nullopt;
+    return taken.str();
 }
 
 CvlComPtr<IUnknown> LineActions::extensionOfLine(int line) const

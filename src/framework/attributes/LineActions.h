@@ -25,11 +25,16 @@ public:
     /// shows the name that it took, which need not be the one typed. Without `givenText` the list means that the
     /// editing was cancelled, or that the text equals the label.
     void OnEndLabelEdit(int line, bool givenText);
+    /// Ends an edit that is still open as the view closes, as the focus leaving it would: the list reports nothing of
+    /// an edit that goes with its window. Call it while the edit control is still there.
+    void OnViewClosing();
 
 private:
     CvlComPtr<IUnknown> extensionOfLine(int line) const;
     void showMenu(IUnknown* item, POINT onScreen) const;
     void deleteSelection() const;
+    /// Gives the row's item the typed name, unless that is its name already. The name that it took, or none.
+    std::optional<std::wstring> rename(const OvkAttributeRow& row, const std::wstring& typed) const;
 
     CovItemUI& m_owner;
     const ReportList& m_list;

@@ -247,6 +247,11 @@ bool LabelEditor::confirmed() const noexcept
     return m_window && endingOf(m_window) == EditEnding::Confirmed;
 }
 
+bool LabelEditor::cancelled() const noexcept
+{
+    return m_window && endingOf(m_window) == EditEnding::Cancelled;
+}
+
 void ReportList::setStates(int line, UINT mask, UINT states) const noexcept
 {
     LVITEMA item = itemAt(line, LVIF_STATE);

@@ -26,6 +26,8 @@ public:
     std::optional<std::wstring> text() const;
     /// Whether the user has confirmed the text: with Enter, or by moving the focus away. Escape confirms nothing.
     bool confirmed() const noexcept;
+    /// Whether the user has pressed Escape, which nothing after it confirms.
+    bool cancelled() const noexcept;
 
 private:
     HWND m_window = nullptr;

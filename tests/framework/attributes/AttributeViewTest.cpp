@@ -1183,6 +1183,78 @@ TEST_F(LabelEditingWithFocusAbroad, EscapeRenamesNothingThoughTheFocusLeavesAsTh
     EXPECT_EQ(item->renames, 0);
 }
 
+TEST_F(LabelEditingWithFocusAbroad, AnEditThatIsOpenAsTheViewClosesEndsAsOneThatTheFocusLeaves)
+{
+    // The explorer closes the view from a toolbar button or a key, which take no focus, so the edit is still open.
+    enum class Editing {
+        NewName,
+        RetypedLabel,
+        EscapeFirst,
+        NewNameAfterTheShutdown
+    };
+    struct Case {
+        Editing editing;
+        GUID object{};
+        CvlComPtr<PlainItem> item;
+    };
+    const std::wstring name = L"\u03A9-Flow";
+    std::vector<Case> cases;
+    for (const Editing editing :
+         {Editing::NewName, Editing::RetypedLabel, Editing::EscapeFirst, Editing::NewNameAfterTheShutdown}) {
+        const GUID object = addObject(name, folder);
+        cases.push_back({.editing = editing, .object = object, .item = showItem<PlainItem>(object)});
+    }
+
+    for (int line = 0; line < std::ssize(cases); ++line) {
+        const Case& each = cases[line];
+        open();
+        show();
+        char label[64] = "";
+        ListView_GetItemText(list, line, 0, label, sizeof label);
+        const std::wstring shown = widen(label);
+        SCOPED_TRACE(testing::Message() << "line " << line << ", shown as " << label);
+
+        SetFocus(list);
+        select({line});
+        press(VK_F2);
+        const HWND edit = ListView_GetEditControl(list);
+        ASSERT_TRUE(edit);
+        ASSERT_EQ(GetFocus(), edit);
+        SetWindowTextW(edit, each.editing == Editing::RetypedLabel ? shown.c_str() : L"New name");
+        if (each.editing == Editing::EscapeFirst)
+            SendMessageW(edit, WM_KEYDOWN, VK_ESCAPE, 0);
+        if (each.editing == Editing::NewNameAfterTheShutdown) {
+            host.disconnect();
+            recordCalls();
+        }
+        EXPECT_EQ(itemView->DestroyWindow(), S_OK);
+        pumpMessages();
+        EXPECT_FALSE(IsWindow(edit));
+
+        switch (each.editing) {
+        case Editing::NewName:
+            EXPECT_EQ(model()->object(each.object).name(), L"New name");
+            EXPECT_EQ(each.item->renames, 1);
+            break;
+        case Editing::RetypedLabel:
+            EXPECT_EQ(model()->object(each.object).name(), shown);
+            EXPECT_EQ(each.item->renames, shown == name ? 0 : 1);
+            break;
+        case Editing::EscapeFirst:
+        case Editing::NewNameAfterTheShutdown:
+            EXPECT_EQ(model()->object(each.object).name(), name);
+            EXPECT_EQ(each.item->renames, 0);
+            break;
+        }
+    }
+    // After the shutdown the view only lets go of the host's notifications.
+    auto calls = recordedCalls();
+    std::erase_if(calls, [](const std::string& call) {
+        return !call.starts_with("IovHost") && !call.starts_with("IovItemExtensions");
+    });
+    EXPECT_THAT(calls, ElementsAre("IovHost::UnadviseChangeNotify"));
+}
+
 TEST_F(AttributeViewWithFocus, ASecondEditEndsTheFirstAndEachNameGoesToItsOwnObject)
 {
     const GUID first = addObject(L"A", folder);
