@@ -12,7 +12,7 @@ void CTelvoSessionItem::OpenSessions(tStatus2& status)
 {
     const std::wstring machine = machineName();
     m_versionCompatible = nVLDPAI100::isTelvoVersionCompatible(machine.c_str(), status) != 0;
-    m_session = CvlTKFuiProvider::GetSessionForMachine(machine, status);
+    m_session = sessionForMachine(provider(), machine, status);
 }
 
 nVLMS100::iStorageSession* CTelvoSessionItem::GetSession(tStatus2& status) const noexcept
