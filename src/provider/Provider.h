@@ -24,7 +24,7 @@ public:
     // Null when the status ends as an error, as it does from the moment the shutdown begins. Pass the cell to
     // sessionOf() each time the session is needed.
     SharedSessionCell GetSessionForMachine(const std::wstring& machine, tStatus2& status) const;
-    /// With `since`, work that began before a shutdown that came meanwhile gets a session of its own (see SessionClaim).
+    /// With `since`, work that began before a shutdown meanwhile gets a session of its own (see SessionClaim).
     SharedSessionCell GetSessionForObject(IovsStorage* storage, tStatus2& status,
                                           std::optional<SessionCacheEra> since = std::nullopt) const;
     /// What a caller on another thread passes as `since`.

@@ -3,8 +3,8 @@
 #include "surroundings/driver/Status.h"
 #include "surroundings/store/MachineNames.h"
 
-#include <set>
 #include <map>
+#include <set>
 
 namespace {
 
