@@ -282,8 +282,9 @@ TEST_F(Lifecycle, AnItemAskedForAfterTheShutdownIsRefused)
     host.disconnect();
 }
 
-// A provider of its own beside the shared one: whichever is shut down first, the other's items go on working.
-TEST_F(Lifecycle, OneProvidersShutdownLeavesTheOthersSessionsOpen)
+// A provider of its own beside the shared one: whichever is shut down first, the other's items go on working, and
+// its own items stop, although the two share the session.
+TEST_F(Lifecycle, OneProvidersShutdownStopsOnlyItsOwnItems)
 {
     const GUID task = addTask(L"Task");
     for (const bool sharedFirst : {true, false}) {
@@ -298,11 +299,12 @@ TEST_F(Lifecycle, OneProvidersShutdownLeavesTheOthersSessionsOpen)
         other.runJobs();
         Host& first = sharedFirst ? host : other;
         Host& second = sharedFirst ? other : host;
-        first.item(task);
+        const auto stopped = first.item(task);
         const auto item = second.item(task);
-        ASSERT_TRUE(item);
+        ASSERT_TRUE(stopped && item);
 
         EXPECT_EQ(first.disconnect(), S_OK);
+        EXPECT_EQ(stopped->SetName(CvlBStr(L"Not renamed").get()), E_FAIL);
         const wchar_t* name = sharedFirst ? L"Renamed" : L"Renamed again";
         EXPECT_EQ(item->SetName(CvlBStr(name).get()), S_OK);
         EXPECT_EQ(model()->object(task).name(), name);

@@ -1,5 +1,7 @@
 #include "items/configuration/SessionItem.h"
 
+#include "provider/Provider.h"
+#include "surroundings/driver/Status.h"
 #include "surroundings/host/Targets.h"
 
 void CTelvoSessionItem::OnBind()
@@ -18,6 +20,9 @@ void CTelvoSessionItem::OpenSessions(tStatus2& status)
 nVLMS100::iStorageSession* CTelvoSessionItem::GetSession(tStatus2& status) const noexcept
 {
     status.merge(m_openStatus);
+    // The session may be shared with another provider, which keeps it open past this one's shutdown.
+    if (hasShutDown(provider()))
+        setStatus(status, kStatusNoSession);
     return sessionOf(m_session, status);
 }
 

@@ -116,7 +116,7 @@ private:
     {
         const auto provider = CovProvider::ownerOf(*m_liveItems);
         const auto* ours = dynamic_cast<const CvlTKFuiProvider*>(provider.get());
-        // Read before the host's interfaces: a shutdown that comes between the two began after this notification.
+        // Read before the host's interfaces: a shutdown that comes between the two finds this notification begun.
         const SessionCacheEra sessions = ours ? ours->SessionEra() : 0;
         const ScopedLock lock(m_lock);
         return m_services && ours ? Audience{provider, m_host, m_services, sessions} : Audience{};
