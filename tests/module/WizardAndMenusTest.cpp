@@ -294,6 +294,19 @@ TEST_F(Wizard, CreatesNothingAndSaysNothingOnCancelOrForAnotherStorageClass)
     expectNothingHeld();
 }
 
+// The explorer shuts the provider down while the user chooses, and the user then presses OK.
+TEST_F(Wizard, CreatesNothingWhenTheShutdownCameDuringTheChoice)
+{
+    userChooses(addProduct(14798));
+    panelScript(kChoicePanel).user.back() = [&](ScriptedPanel& panel) {
+        host.disconnect();
+        panel.pressOk();
+    };
+    run(kSimulatedEntry);
+    EXPECT_THAT(devicesOf(), IsEmpty());
+    EXPECT_EQ(created.kind, GUID{});
+}
+
 TEST_F(Wizard, SaysWhenTheTargetLacksTheDeviceType)
 {
     userChooses(newId());
