@@ -80,10 +80,9 @@ private:
 
 CvlTKFuiProvider::~CvlTKFuiProvider()
 {
-    // Closed first, so that a job that is still running cannot set the flag again.
+    // Closed as it leaves the count, so that a job that is still running cannot count it again.
     if (m_localSession)
-        m_localSession->close();
-    LocalSession::clearProviderLoaded();
+        m_localSession->unload();
 }
 
 CvlComPtr<CvlTKFuiProvider> CvlTKFuiProvider::current() noexcept

@@ -204,6 +204,31 @@ TEST_F(Lifecycle, SharesOneProviderUnlessAskedForANewOne)
     host.disconnect();
 }
 
+// A provider of its own has a host of its own. Either may be shut down and released first.
+TEST_F(Lifecycle, IsLoadedWhileAnyOfItsProvidersIs)
+{
+    for (const bool ownGoesFirst : {true, false}) {
+        SCOPED_TRACE(ownGoesFirst ? "the provider of its own goes first" : "the shared provider goes first");
+        const Module module;
+        auto shared = module.provider();
+        auto own = module.provider(true);
+        Host ownHost;
+        ASSERT_EQ(host.connect(shared.get()), S_OK);
+        ASSERT_EQ(host.runJobs(), S_OK);
+        ASSERT_EQ(ownHost.connect(own.get()), S_OK);
+        ASSERT_EQ(ownHost.runJobs(), S_OK);
+
+        const auto [firstHost, first] = ownGoesFirst ? std::tie(ownHost, own) : std::tie(host, shared);
+        const auto [lastHost, last] = ownGoesFirst ? std::tie(host, shared) : std::tie(ownHost, own);
+        firstHost.disconnect();
+        first.reset();
+        EXPECT_TRUE(isProviderLoaded(module));
+        lastHost.disconnect();
+        last.reset();
+        EXPECT_FALSE(isProviderLoaded(module));
+    }
+}
+
 TEST_F(Lifecycle, TheItemsOfAProviderThatIsNotTheCurrentOneCopeWithoutItsServices)
 {
     const Sample sample = addSample();
