@@ -118,16 +118,20 @@ STDMETHODIMP CvlTKFuiProvider::Initialize(IUnknown* host, OvkWord second, IUnkno
 
 STDMETHODIMP CvlTKFuiProvider::Uninitialize() noexcept
 {
+    HWND mainWindow = nullptr;
+    if (IovHostServices* const services = GetHostServices())
+        services->GetMainWindow(&mainWindow);
+
     if (const auto session = localSession()) {
         guarded([&] { session->wait(); });
         session->close();
     }
     UnadviseStorageObservers();
     closeCachedSessions();
-    nProviderUtils::destroyHiddenWindows();
+    nProviderUtils::destroyHiddenWindows(mainWindow);
     const HRESULT result = CovProvider::Uninitialize();
     // Until the host services were gone, another thread could still post.
-    nProviderUtils::destroyHiddenWindows();
+    nProviderUtils::destroyHiddenWindows(mainWindow);
     return result;
 }
 

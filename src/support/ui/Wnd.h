@@ -25,6 +25,9 @@ public:
     /// Sees the messages of an existing window before it does. Of several objects, the last to come is asked first.
     bool SubclassWindow(HWND window) noexcept;
     void UnsubclassWindow() noexcept;
+    /// The same from any thread, unless the window's thread is inside one of its messages. Says whether it let go; an
+    /// object without a window has nothing to let go of.
+    bool UnsubclassUnlessInUse() noexcept;
 
     virtual bool DestroyWindow() noexcept;
 
