@@ -110,7 +110,8 @@ public:
             if (!replied)
                 takenBack.reset(takeBack(left));
         }
-        if (takenBack)
+        // Posted now, ahead of whatever its thread is sent later: the window closes when its thread comes back.
+        if (!replied)
             PostMessageA(handle, WM_CLOSE, 0, 0);
     }
 
@@ -169,8 +170,10 @@ private:
     {
         if (message == rootDispatchMessage())
             return OnRootDispatch(lParam);
-        if (message == WM_CLOSE && !closesThroughUs())
+        if (message == WM_CLOSE && !closesThroughUs()) {
+            m_closeSetAside = true;
             return 0;
+        }
         if (message == WM_NCDESTROY) {
             const ScopedLock lock(g_lock);
             m_stage = Stage::ending;
@@ -195,7 +198,8 @@ private:
             g_leftToTheirThreads.erase(this);
         }
         UnsubclassWindow();
-        PostMessageA(m_handle, WM_CLOSE, 0, 0);
+        if (m_closeSetAside)
+            PostMessageA(m_handle, WM_CLOSE, 0, 0);
         delete this;
         SetEvent(g_aWindowLeft.get());
     }
@@ -236,6 +240,7 @@ private:
 
     HWND m_handle = nullptr; ///< set once, so that other threads can read it while the window's own clears its copy
     int m_depth = 0;         ///< how deep its thread is in the window's messages; only that thread uses it
+    bool m_closeSetAside = false; ///< a WM_CLOSE that came inside one of them; only the window's thread uses it
     std::vector<UniqueThreadFnc> m_functions GUARDED_BY(g_lock);
     bool m_running GUARDED_BY(g_lock) = true;
     Stage m_stage GUARDED_BY(g_lock) = Stage::open;
