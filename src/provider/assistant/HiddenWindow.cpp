@@ -100,19 +100,17 @@ public:
 
         const bool replied =
             awaitReply && SendMessageTimeoutA(handle, WM_CLOSE, 0, 0, SMTO_NORMAL, kCloseTimeoutMilliseconds, nullptr);
-        std::unique_ptr<tHiddenWindow> takenBack;
-        {
-            const ScopedLock lock(g_lock);
-            // Out of the set, it belongs to its thread, which may have freed it already.
-            if (!g_leftToTheirThreads.contains(left))
-                return;
+        // Out of the set, a window belongs to its thread, which may have freed it already.
+        if (const ScopedLock lock(g_lock); g_leftToTheirThreads.contains(left))
             left->m_replyAwaited = false;
-            if (!replied)
-                takenBack.reset(takeBack(left));
-        }
+        if (replied)
+            return;
+
         // Posted now, ahead of whatever its thread is sent later: the window closes when its thread comes back.
-        if (!replied)
-            PostMessageA(handle, WM_CLOSE, 0, 0);
+        PostMessageA(handle, WM_CLOSE, 0, 0);
+        std::unique_ptr<tHiddenWindow> takenBack;
+        if (const ScopedLock lock(g_lock); g_leftToTheirThreads.contains(left))
+            takenBack.reset(takeBack(left));
     }
 
     /// For the unload: hands back every window whose thread is not inside one of its messages. Says whether any is
