@@ -24,6 +24,9 @@ const LaunchMessages kLaunchMessages{
     .paramInWParam = true,
 };
 
+/// Posted by a page that the sheet control has made, so that its panel starts outside the control's calls.
+const UINT kStartPanelMessage = RegisterWindowMessageA("CGXPropPage::StartPanel");
+
 constexpr DWORD kStartDelayMs = 150;
 constexpr DWORD kPollMs = 50;
 constexpr DWORD kHelpFileBufferSize = 256;
@@ -116,12 +119,16 @@ void CGXPropPage::SetControls(const char* dispatchData)
 BOOL CGXPropPage::OnInitDialog()
 {
     const BOOL result = CPropertyPage::OnInitDialog();
-    StartPanel();
+    m_startDue = true;
+    PostMessageA(GetSafeHwnd(), kStartPanelMessage, 0, 0);
     return result;
 }
 
 void CGXPropPage::StartPanel() noexcept
 {
+    if (!GetSafeHwnd() || !std::exchange(m_startDue, false))
+        return;
+
     // Each call may pump a message in which the explorer destroys the sheet's owner, and this page with the sheet.
     // The page's end has then stopped the panel, and what was started after that is stopped the same way.
     const auto goneMeanwhile = [this] {
@@ -207,6 +214,11 @@ LRESULT CGXPropPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             tStatus2 dropped;
             return runMessageBoxPanel(request, m_handles, *this, controls(), dropped);
         });
+    }
+
+    if (message == kStartPanelMessage) {
+        StartPanel();
+        return 0;
     }
 
     switch (message) {

@@ -64,6 +64,10 @@ BOOL CGXPropSheet::OnInitDialog()
 {
     SIZE pageSize = GetLargestFrontPanel();
     const BOOL result = CPropertySheet::OnInitDialog();
+    // Before the sheet is laid out and shown, the first page's panel starts, which may see the sheet go.
+    m_pages.front()->StartPanel();
+    if (!GetSafeHwnd())
+        return result;
     AddStyle(0, WS_EX_CONTROLPARENT);
 
     // The pages are at least as wide as the row of buttons, which ends where the tab control does.

@@ -412,25 +412,75 @@ TEST_F(SheetFirstPaintIsolated, OnlyTheFirstPageEverPaintedActivatesItsPanelOnPa
     EXPECT_EQ(later.DoModal(), IDCANCEL);
 }
 
+TEST_F(Sheet, EndsAsCancelledWhenItsOwnerGoesWhileAPageOpensOrLater)
+{
+    // The explorer may destroy the sheet's owner in a message that a page pumps as it starts its panel, and so while
+    // the system's sheet control is making the page: as the sheet opens, or as the user turns to a page.
+    struct Case {
+        const char* when;
+        bool asFirstPageOpens;
+        bool asPageTurnedToOpens;
+        int runs;
+    };
+    for (const auto& [when, asFirstPageOpens, asPageTurnedToOpens, runs] : {
+             Case{"as the first page opens", true, false, 0},
+             Case{"as a page turned to opens", false, true, 1},
+             Case{"once the sheet is open", false, false, 1},
+         }) {
+        SCOPED_TRACE(when);
+        recordCalls();
+        UniqueWindow owner(
+            CreateWindowA("STATIC", "Owner", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr));
+        const HWND ownerWindow = owner.get();
+        CGXPropSheet orphan{openObject(device).get(), config.get(), 22, nullptr, ownerWindow};
+        bool turning = false;
+        const auto ownerGoesAsAPanelOpens = [&] {
+            onCall("IvlPVBroker::SetFrontPanelOpen", [&] {
+                if (!owner)
+                    return;
+                // The control would go on with its state freed, which only sometimes shows as a crash.
+                EXPECT_TRUE(orphan.GetSafeHwnd() && !turning) << "a page starts its panel once the control has made it";
+                owner.reset();
+            });
+        };
+        if (asFirstPageOpens)
+            ownerGoesAsAPanelOpens();
+        wide.user = {[&](ScriptedPanel&) {
+            if (!asPageTurnedToOpens) {
+                owner.reset();
+                return;
+            }
+            ownerGoesAsAPanelOpens();
+            turning = true;
+            orphan.SetActivePage(1);
+            turning = false;
+        }};
+        tall.user = {pressesSheetButton(IDOK)};
+        orphan.AddPage("Wide.gxt");
+        orphan.AddPage("Tall.gxt");
+
+        EXPECT_EQ(orphan.DoModal(), IDCANCEL);
+        onCall("IvlPVBroker::SetFrontPanelOpen", {});
+        EXPECT_FALSE(IsWindow(ownerWindow));
+        EXPECT_EQ(callCount("IvlPVBroker::RunGX"), runs) << "a page that is gone starts no panel";
+        EXPECT_FALSE(lastPanel(L"Wide.gxt")->isRunning());
+        if (const ScriptedPanel* const turnedTo = lastPanel(L"Tall.gxt")) {
+            EXPECT_FALSE(turnedTo->isRunning());
+        }
+        EXPECT_THAT(openFrames(), IsEmpty());
+
+        // The process is still sound for the next sheet.
+        CGXPropSheet next{openObject(device).get(), config.get(), 22, nullptr, mainWindow};
+        wide.user = {[&](ScriptedPanel&) { next.SetActivePage(1); }};
+        tall.user = {pressesSheetButton(IDCANCEL)};
+        next.AddPage("Wide.gxt");
+        next.AddPage("Tall.gxt");
+        EXPECT_EQ(next.DoModal(), IDCANCEL);
+    }
+}
+
 /// The places where a process looks for libraries cannot be put back.
 using SheetIsolated = Sheet;
-
-TEST_F(SheetIsolated, APageWhoseSheetGoesAsItOpensStartsNoPanel)
-{
-    // The explorer may destroy the sheet's owner in a message that the page pumps as it opens its front panel. The
-    // system's sheet control is then destroyed inside its own creation, and the process is not sound after it.
-    UniqueWindow owner(CreateWindowA("STATIC", "Owner", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr));
-    const HWND ownerWindow = owner.get();
-    CGXPropSheet orphan{openObject(device).get(), config.get(), 22, nullptr, ownerWindow};
-    orphan.AddPage("Wide.gxt");
-    onCall("IvlPVBroker::SetFrontPanelOpen", [&] { owner.reset(); });
-    orphan.DoModal();
-    onCall("IvlPVBroker::SetFrontPanelOpen", {});
-    EXPECT_FALSE(IsWindow(ownerWindow));
-    EXPECT_EQ(callCount("IvlPVBroker::RunGX"), 0);
-    EXPECT_FALSE(lastPanel(L"Wide.gxt")->isRunning());
-    EXPECT_THAT(openFrames(), IsEmpty());
-}
 
 TEST_F(SheetIsolated, OpensWithAnEmptyPageWhenTheAccessLibraryCannotBeLoaded)
 {
