@@ -24,8 +24,10 @@ const LaunchMessages kLaunchMessages{
     .paramInWParam = true,
 };
 
-/// Posted by a page that the sheet control has made, so that its panel starts outside the control's calls.
+// Posted by a page that the sheet control has made or made active, so that its panel is called outside the
+// control's calls.
 const UINT kStartPanelMessage = RegisterWindowMessageA("CGXPropPage::StartPanel");
+const UINT kActivatePanelMessage = RegisterWindowMessageA("CGXPropPage::ActivatePanel");
 
 constexpr DWORD kStartDelayMs = 150;
 constexpr DWORD kPollMs = 50;
@@ -168,10 +170,18 @@ void CGXPropPage::StopPanel() noexcept
 bool CGXPropPage::OnSetActive()
 {
     const bool result = CPropertyPage::OnSetActive();
-    controls().activate(GetSafeHwnd());
-    if (m_frontPanel)
-        SetWindowPos(m_frontPanel, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
+    ++m_activationsDue;
+    PostMessageA(GetSafeHwnd(), kActivatePanelMessage, 0, 0);
     return result;
+}
+
+void CGXPropPage::ActivatePanel() noexcept
+{
+    for (; m_activationsDue > 0 && GetSafeHwnd(); --m_activationsDue) {
+        controls().activate(GetSafeHwnd());
+        if (m_frontPanel)
+            SetWindowPos(m_frontPanel, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
+    }
 }
 
 void CGXPropPage::OnOK()
@@ -218,6 +228,10 @@ LRESULT CGXPropPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
     if (message == kStartPanelMessage) {
         StartPanel();
+        return 0;
+    }
+    if (message == kActivatePanelMessage) {
+        ActivatePanel();
         return 0;
     }
 

@@ -65,7 +65,9 @@ BOOL CGXPropSheet::OnInitDialog()
     SIZE pageSize = GetLargestFrontPanel();
     const BOOL result = CPropertySheet::OnInitDialog();
     // Before the sheet is laid out and shown, the first page's panel starts, which may see the sheet go.
-    m_pages.front()->StartPanel();
+    CGXPropPage& first = *m_pages.front();
+    first.StartPanel();
+    first.ActivatePanel();
     if (!GetSafeHwnd())
         return result;
     AddStyle(0, WS_EX_CONTROLPARENT);
@@ -85,6 +87,7 @@ BOOL CGXPropSheet::OnInitDialog()
     AddStyle(WS_CLIPCHILDREN);
     TrimAndCentre();
     SetActivePage(0);
+    first.ActivatePanel();
     return result;
 }
 

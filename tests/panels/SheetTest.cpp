@@ -418,14 +418,17 @@ TEST_F(Sheet, EndsAsCancelledWhenItsOwnerGoesWhileAPageOpensOrLater)
     // the system's sheet control is making the page: as the sheet opens, or as the user turns to a page.
     struct Case {
         const char* when;
+        const char* call; ///< in which the owner goes; none: once the sheet is open
         bool asFirstPageOpens;
         bool asPageTurnedToOpens;
         int runs;
     };
-    for (const auto& [when, asFirstPageOpens, asPageTurnedToOpens, runs] : {
-             Case{"as the first page opens", true, false, 0},
-             Case{"as a page turned to opens", false, true, 1},
-             Case{"once the sheet is open", false, false, 1},
+    for (const auto& [when, call, asFirstPageOpens, asPageTurnedToOpens, runs] : {
+             Case{"as the first page starts", "IvlPVBroker::SetFrontPanelOpen", true, false, 0},
+             Case{"as the first page is activated", "IvlPVBroker::ActivateFrontPanel", true, false, 1},
+             Case{"as a page turned to starts", "IvlPVBroker::SetFrontPanelOpen", false, true, 1},
+             Case{"as a page turned to is activated", "IvlPVBroker::ActivateFrontPanel", false, true, 2},
+             Case{"once the sheet is open", nullptr, false, false, 1},
          }) {
         SCOPED_TRACE(when);
         recordCalls();
@@ -435,11 +438,11 @@ TEST_F(Sheet, EndsAsCancelledWhenItsOwnerGoesWhileAPageOpensOrLater)
         CGXPropSheet orphan{openObject(device).get(), config.get(), 22, nullptr, ownerWindow};
         bool turning = false;
         const auto ownerGoesAsAPanelOpens = [&] {
-            onCall("IvlPVBroker::SetFrontPanelOpen", [&] {
+            onCall(call, [&] {
                 if (!owner)
                     return;
                 // The control would go on with its state freed, which only sometimes shows as a crash.
-                EXPECT_TRUE(orphan.GetSafeHwnd() && !turning) << "a page starts its panel once the control has made it";
+                EXPECT_TRUE(orphan.GetSafeHwnd() && !turning) << "a page calls its panel once the control has returned";
                 owner.reset();
             });
         };
@@ -460,7 +463,8 @@ TEST_F(Sheet, EndsAsCancelledWhenItsOwnerGoesWhileAPageOpensOrLater)
         orphan.AddPage("Tall.gxt");
 
         EXPECT_EQ(orphan.DoModal(), IDCANCEL);
-        onCall("IvlPVBroker::SetFrontPanelOpen", {});
+        if (call)
+            onCall(call, {});
         EXPECT_FALSE(IsWindow(ownerWindow));
         EXPECT_EQ(callCount("IvlPVBroker::RunGX"), runs) << "a page that is gone starts no panel";
         EXPECT_FALSE(lastPanel(L"Wide.gxt")->isRunning());
