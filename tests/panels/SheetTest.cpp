@@ -412,23 +412,35 @@ TEST_F(SheetFirstPaintIsolated, OnlyTheFirstPageEverPaintedActivatesItsPanelOnPa
     EXPECT_EQ(later.DoModal(), IDCANCEL);
 }
 
-TEST_F(Sheet, EndsAsCancelledWhenItsOwnerGoesWhileAPageOpensOrLater)
+TEST_F(Sheet, EndsCleanlyWhenItsOwnerGoesWhileAPageCallsItsPanel)
 {
-    // The explorer may destroy the sheet's owner in a message that a page pumps as it starts its panel, and so while
-    // the system's sheet control is making the page: as the sheet opens, or as the user turns to a page.
+    // The explorer may destroy the sheet's owner in a message that a page pumps as it calls its panel. The page must
+    // not call it inside the system's sheet control: as the control makes the page or makes it active, when the sheet
+    // opens or the user turns to the page, nor as the control tells the page that the user confirmed the sheet.
+    enum class Then {
+        Nothing,
+        TurnsToAPage,
+        Confirms
+    };
     struct Case {
         const char* when;
         const char* call; ///< in which the owner goes; none: once the sheet is open
         bool asFirstPageOpens;
-        bool asPageTurnedToOpens;
+        Then then; ///< what the user does, with the owner going in the call
         int runs;
+        int result;
     };
-    for (const auto& [when, call, asFirstPageOpens, asPageTurnedToOpens, runs] : {
-             Case{"as the first page starts", "IvlPVBroker::SetFrontPanelOpen", true, false, 0},
-             Case{"as the first page is activated", "IvlPVBroker::ActivateFrontPanel", true, false, 1},
-             Case{"as a page turned to starts", "IvlPVBroker::SetFrontPanelOpen", false, true, 1},
-             Case{"as a page turned to is activated", "IvlPVBroker::ActivateFrontPanel", false, true, 2},
-             Case{"once the sheet is open", nullptr, false, false, 1},
+    for (const auto& [when, call, asFirstPageOpens, then, runs, result] : {
+             Case{"as the first page starts", "IvlPVBroker::SetFrontPanelOpen", true, Then::Nothing, 0, IDCANCEL},
+             Case{"as the first page is activated", "IvlPVBroker::ActivateFrontPanel", true, Then::Nothing, 1,
+                  IDCANCEL},
+             Case{"as a page turned to starts", "IvlPVBroker::SetFrontPanelOpen", false, Then::TurnsToAPage, 1,
+                  IDCANCEL},
+             Case{"as a page turned to is activated", "IvlPVBroker::ActivateFrontPanel", false, Then::TurnsToAPage, 2,
+                  IDCANCEL},
+             Case{"as the confirmed sheet applies a page", "IvlPVBroker::GetBoolControl", false, Then::Confirms, 1,
+                  IDOK},
+             Case{"once the sheet is open", nullptr, false, Then::Nothing, 1, IDCANCEL},
          }) {
         SCOPED_TRACE(when);
         recordCalls();
@@ -436,33 +448,37 @@ TEST_F(Sheet, EndsAsCancelledWhenItsOwnerGoesWhileAPageOpensOrLater)
             CreateWindowA("STATIC", "Owner", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr));
         const HWND ownerWindow = owner.get();
         CGXPropSheet orphan{openObject(device).get(), config.get(), 22, nullptr, ownerWindow};
-        bool turning = false;
-        const auto ownerGoesAsAPanelOpens = [&] {
+        bool inControl = false;
+        const auto ownerGoesInTheCall = [&] {
             onCall(call, [&] {
                 if (!owner)
                     return;
                 // The control would go on with its state freed, which only sometimes shows as a crash.
-                EXPECT_TRUE(orphan.GetSafeHwnd() && !turning) << "a page calls its panel once the control has returned";
+                EXPECT_TRUE(orphan.GetSafeHwnd() && !inControl)
+                    << "a page calls its panel once the control has returned";
                 owner.reset();
             });
         };
         if (asFirstPageOpens)
-            ownerGoesAsAPanelOpens();
+            ownerGoesInTheCall();
         wide.user = {[&](ScriptedPanel&) {
-            if (!asPageTurnedToOpens) {
+            if (then == Then::Nothing) {
                 owner.reset();
                 return;
             }
-            ownerGoesAsAPanelOpens();
-            turning = true;
-            orphan.SetActivePage(1);
-            turning = false;
+            ownerGoesInTheCall();
+            inControl = true;
+            if (then == Then::TurnsToAPage)
+                orphan.SetActivePage(1);
+            else
+                SendMessageA(orphan.GetSafeHwnd(), PSM_PRESSBUTTON, PSBTN_OK, 0);
+            inControl = false;
         }};
         tall.user = {pressesSheetButton(IDOK)};
         orphan.AddPage("Wide.gxt");
         orphan.AddPage("Tall.gxt");
 
-        EXPECT_EQ(orphan.DoModal(), IDCANCEL);
+        EXPECT_EQ(orphan.DoModal(), result);
         if (call)
             onCall(call, {});
         EXPECT_FALSE(IsWindow(ownerWindow));
