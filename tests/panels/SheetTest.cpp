@@ -484,7 +484,7 @@ TEST_F(Sheet, EndsCleanlyWhenItsOwnerGoesWhileAPageCallsItsPanel)
         EXPECT_FALSE(IsWindow(ownerWindow));
         EXPECT_EQ(callCount("IvlPVBroker::RunGX"), runs) << "a page that is gone starts no panel";
         EXPECT_FALSE(lastPanel(L"Wide.gxt")->isRunning());
-        if (const ScriptedPanel* const turnedTo = lastPanel(L"Tall.gxt")) {
+        if (const auto turnedTo = lastPanel(L"Tall.gxt")) {
             EXPECT_FALSE(turnedTo->isRunning());
         }
         EXPECT_THAT(openFrames(), IsEmpty());
