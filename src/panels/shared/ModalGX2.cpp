@@ -133,7 +133,7 @@ void CModalGX2::WaitWithProgress()
     progress.Show(controls().isSet(control::kShowProgressBar));
 
     int polls = 0;
-    PollReadyToShow(controls(), [&] { progress.SetPos(++polls % (CProgressDlg::kFull + 1)); });
+    PollReadyToShow([this] { return controls(); }, [&] { progress.SetPos(++polls % (CProgressDlg::kFull + 1)); });
     progress.SetPos(CProgressDlg::kFull);
 }
 
