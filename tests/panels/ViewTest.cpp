@@ -374,6 +374,41 @@ TEST_F(PanelView, AMessageBoxWhoseViewHasClosedAnswersNobody)
     EXPECT_THAT(openFrames(), IsEmpty());
 }
 
+TEST_F(PanelView, ABoxOpenAtTheShutdownAnswersNobodyAndReachesNoHostAfter)
+{
+    // The explorer closes the view and shuts the provider down while a box of the view's panel is up; the user
+    // answers after. The box is the panel's own, or the error box when that cannot be loaded.
+    for (const char* spec : {"MessageBox.gxt", "absent.pvb::Box.gxt"}) {
+        SCOPED_TRACE(spec);
+        bool shutDownMeanwhile = false;
+        const auto shutDown = [&] {
+            shutDownMeanwhile = true;
+            view->DestroyWindow();
+            releaseProvider();
+            recordCalls();
+        };
+        panelScript(L"MessageBox.gxt").user = {[&](ScriptedPanel& box) {
+            shutDown();
+            box.pressOk();
+        }};
+        onCall("IovHostServices::MessageBox", shutDown);
+        const ScriptedPanel& caller = create();
+        caller.dispatcher()->LaunchModalMessageBox(spec, "Question", "Close?", 3);
+        pumpMessages();
+        onCall("IovHostServices::MessageBox", {});
+        EXPECT_TRUE(shutDownMeanwhile);
+        EXPECT_FALSE(caller.isOpen());
+        EXPECT_FALSE(IsWindow(window));
+        EXPECT_THAT(boxAnswersTo(L"Test.gxt"), IsEmpty());
+        EXPECT_THAT(openFrames(), IsEmpty());
+        auto calls = recordedCalls();
+        std::erase_if(calls, [](const std::string& call) { return !call.starts_with("IovHost"); });
+        EXPECT_THAT(calls, IsEmpty());
+        provider = CVLComObject<CovProvider>::CreateAddRefed();
+        EXPECT_EQ(host.connect(provider.get()), S_OK);
+    }
+}
+
 TEST_F(PanelView, MessageBoxThatDoesNotLoadIsReported)
 {
     create().dispatcher()->LaunchModalMessageBox("absent.pvb::Box.gxt", "", "", 1);
