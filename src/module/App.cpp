@@ -1,6 +1,7 @@
 #include "framework/provider/Provider.h"
 #include "provider/assistant/HiddenWindow.h"
 #include "support/DelayLoad.h"
+#include "support/ModuleUse.h"
 #include "support/ui/WinApp.h"
 #include "support/ui/Wnd.h"
 #include "surroundings/installation/Help.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr DWORD kMessagesInsideWaitMilliseconds = 2000;
+constexpr DWORD kUsesWaitMilliseconds = 2000;
 
 class CvlTKFuiApp final : public CWinApp {
 public:
@@ -30,9 +31,9 @@ public:
     int ExitInstance() noexcept override
     {
         nProviderUtils::unhookHiddenWindows();
-        // A thread that has just handed a hidden window back, or is inside a message of another window of ours, is
-        // still on its way out of our code.
-        CWnd::AwaitMessagesInside(kMessagesInsideWaitMilliseconds);
+        // A thread that has just handed a hidden window back, is inside a message of another window of ours, or is in a
+        // call from outside, is still on its way out of our code.
+        ModuleUse::awaitNone(kUsesWaitMilliseconds);
         return CWinApp::ExitInstance();
     }
 

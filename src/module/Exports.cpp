@@ -3,11 +3,15 @@
 #include "module/Registry.h"
 #include "provider/Provider.h"
 #include "provider/assistant/Assistant.h"
+#include "support/ModuleUse.h"
 #include "support/ui/WinApp.h"
 #include "surroundings/Cut.h"
 
+// Any thread may call the exports, and the module may be unloading meanwhile.
+
 HRESULT __stdcall ovGetProvider(BOOL createNew, void** provider) noexcept
 {
+    const ModuleUse use;
     if (!provider)
         return E_POINTER;
     *provider = nullptr;
@@ -26,6 +30,7 @@ HRESULT __stdcall ovGetProvider(BOOL createNew, void** provider) noexcept
 
 HRESULT __stdcall ovwValidateRemoteTarget(const wchar_t* target, OvkWord) noexcept
 {
+    const ModuleUse use;
     return guarded([&] {
         const std::wstring host(beforeFirst(orEmpty(target), L":"));
 
@@ -38,26 +43,31 @@ HRESULT __stdcall ovwValidateRemoteTarget(const wchar_t* target, OvkWord) noexce
 
 bool __stdcall pvIsProviderLoaded() noexcept
 {
+    const ModuleUse use;
     return LocalSession::isProviderLoaded();
 }
 
 void __stdcall pvBrowseToItem(const char* objectId) noexcept
 {
+    const ModuleUse use;
     guarded([&] { nAssistantUtils::browseToItem(objectId); });
 }
 
 void __stdcall deleteProviderTaskOrChannel(const char* objectId) noexcept
 {
+    const ModuleUse use;
     guarded([&] { nAssistantUtils::deleteTaskOrChannel(objectId); });
 }
 
 void __stdcall pvCloseOVKWindow() noexcept
 {
+    const ModuleUse use;
     guarded(nAssistantUtils::closeExplorerWindow);
 }
 
 int DoSomething() noexcept
 {
+    const ModuleUse use;
     guarded([] { CWinApp::ShowMessageBox("I am DoSomething(), a provider-defined C function.", MB_OK); });
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "provider/assistant/HiddenWindow.h"
 #include "provider/registry/ItemInfoRegistry.h"
 #include "sdk/Exports.h"
+#include "support/ModuleUse.h"
 #include "surroundings/driver/Status.h"
 #include "surroundings/host/Targets.h"
 #include "surroundings/installation/Language.h"
@@ -76,6 +77,7 @@ public:
     }
 
 private:
+    const ModuleUse m_use; ///< the host runs the job, and releases it, on a thread of its own
     const std::shared_ptr<LocalSession> m_session;
 };
 

@@ -5,6 +5,7 @@
 #include "standins/sample/Sample.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -406,6 +407,90 @@ TEST_F(Lifecycle, TheUnloadWaitsForAThreadThatIsInsideAHiddenWindowsMessage)
         assistant.join();
         EXPECT_EQ(leftOpen, 0);
     }
+}
+
+// Outside threads call into the module on their own: the store with its notifications, the remote-systems framework
+// with a system's state, the assistant through the exports. One is held inside such a call while the explorer's thread
+// shuts the provider down, releases it and unloads the module. The hold ends when the unload is over, or after a while:
+// the thread must not find the module gone when it comes back.
+TEST_F(Lifecycle, TheUnloadWaitsForTheCallsThatOutsideThreadsAreMakingIntoTheModule)
+{
+    // Less than the unload waits for such a call.
+    constexpr DWORD kUnloadsTurn = 1000;
+    struct OutsideCall {
+        const char* what;
+        const char* heldAt; ///< the call out of the module inside which the outside thread waits
+        std::function<void(HMODULE)> make;
+    };
+    const Sample sample = addSample();
+    const OutsideCall calls[] = {
+        {"a store notification", "IovHostServices::NotifyItem", [](HMODULE) { addTask(L"Latecomer"); }},
+        {"a remote system's state", "IovHostServices::NotifyItem",
+         [](HMODULE) { setConnectionState(kRealTimeSystem, -1); }},
+        {"a deletion handed to the explorer's thread", "IovHostServices::GetMainWindow",
+         [](HMODULE module) { findExport<void __stdcall(const char*)>(module, "_deleteProviderTaskOrChannel@4")(""); }},
+    };
+    const auto newEvent = [] { return UniqueHandle(CreateEventA(nullptr, TRUE, FALSE, nullptr)); };
+    for (const OutsideCall& call : calls) {
+        SCOPED_TRACE(call.what);
+        setConnectionState(kRealTimeSystem, kRemoteOnline);
+        std::optional<Module> module(std::in_place);
+        auto provider = module->provider();
+        ASSERT_EQ(host.connect(provider.get()), S_OK);
+        ASSERT_EQ(host.runJobs(), S_OK);
+        // Bound, they have the store and the remote system call the module.
+        auto task = host.item(sample.task2);
+        auto chassis = host.item(sample.realTimeChassis);
+        ASSERT_TRUE(task && chassis);
+
+        const UniqueHandle inside = newEvent(), unloaded = newEvent();
+        std::atomic<DWORD> outsideThread = 0;
+        onCall(call.heldAt, [&] {
+            if (GetCurrentThreadId() != outsideThread || WaitForSingleObject(inside.get(), 0) == WAIT_OBJECT_0)
+                return;
+            SetEvent(inside.get());
+            WaitForSingleObject(unloaded.get(), kUnloadsTurn);
+        });
+        std::thread outside([&, handle = module->handle()] {
+            outsideThread = GetCurrentThreadId();
+            call.make(handle);
+        });
+        WaitForSingleObject(inside.get(), INFINITE);
+
+        task.reset();
+        chassis.reset();
+        EXPECT_EQ(host.disconnect(), S_OK);
+        provider.reset();
+        module.reset();
+        EXPECT_FALSE(Module::isInMemory());
+        SetEvent(unloaded.get());
+        outside.join();
+        onCall(call.heldAt, nullptr);
+    }
+}
+
+// The assistant asks for the explorer's window while the provider cannot open its session. Its thread waits inside the
+// export when the explorer shuts the provider down and unloads the module.
+TEST_F(Lifecycle, AnExportThatWaitsForTheProviderEndsAsTheModuleUnloads)
+{
+    failCall("getSession");
+    std::optional<Module> module(std::in_place);
+    auto provider = module->provider();
+    ASSERT_EQ(host.connect(provider.get()), S_OK);
+    host.runJobs();
+
+    const UniqueHandle calling(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    std::thread assistant([&, close = findExport<void __stdcall()>(module->handle(), "_pvCloseOVKWindow@0")] {
+        SetEvent(calling.get());
+        close();
+    });
+    WaitForSingleObject(calling.get(), INFINITE);
+    EXPECT_EQ(host.disconnect(), S_OK);
+    provider.reset();
+    module.reset();
+    EXPECT_FALSE(Module::isInMemory());
+    assistant.join();
+    stopFailingCalls();
 }
 
 TEST_F(Lifecycle, SharesOneProviderUnlessAskedForANewOne)

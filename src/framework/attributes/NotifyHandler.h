@@ -2,6 +2,7 @@
 
 #include "sdk/explorer/Host.h"
 #include "support/Lock.h"
+#include "support/ModuleUse.h"
 #include "support/com/ComObject.h"
 
 #include <map>
@@ -56,6 +57,7 @@ private:
 
     void Deliver(Dispatch dispatch);
 
+    const ModuleUse m_use; ///< the host may call the handler, and release it, on any thread
     Brindle::CvlCS m_lock;
     HWND m_window GUARDED_BY(m_lock);
     const HANDLE m_endEvent;

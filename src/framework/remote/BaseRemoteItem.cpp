@@ -4,6 +4,7 @@
 #include "framework/provider/Provider.h"
 #include "sdk/explorer/Resources.h"
 #include "support/Lock.h"
+#include "support/ModuleUse.h"
 #include "support/com/Moniker.h"
 #include "support/com/TaskMemory.h"
 
@@ -59,6 +60,7 @@ public:
     }
 
 private:
+    const ModuleUse m_use; ///< the framework and the remote system may hold the observer, and call it, after the item
     // Held while a hook runs, which may ask the item for its provider and so take CovProvider::s_lock.
     Brindle::CvlCS m_lock ACQUIRED_BEFORE(CovProvider::s_lock);
     CovBaseRemoteItem* m_owner GUARDED_BY(m_lock);

@@ -2,6 +2,7 @@
 
 #include "provider/Provider.h"
 #include "provider/assistant/HiddenWindow.h"
+#include "support/ModuleUse.h"
 #include "support/ui/MessagePump.h"
 #include "surroundings/host/HostServices.h"
 #include "surroundings/store/GuidText.h"
@@ -12,10 +13,13 @@ namespace {
 constexpr int kLoadPolls = 30;
 constexpr DWORD kLoadPollMilliseconds = 1000;
 
+/// Gives up at once when the module begins to unload.
 bool waitForProvider() noexcept
 {
-    for (int polls = 0; polls < kLoadPolls && !LocalSession::isProviderLoaded(); ++polls)
-        Sleep(kLoadPollMilliseconds);
+    for (int polls = 0; polls < kLoadPolls && !LocalSession::isProviderLoaded(); ++polls) {
+        if (!ModuleUse::pause(kLoadPollMilliseconds))
+            return false;
+    }
     return LocalSession::isProviderLoaded();
 }
 

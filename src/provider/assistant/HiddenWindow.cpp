@@ -281,7 +281,10 @@ void postToHiddenWindow(UniqueThreadFnc function)
     if (!mainWindow)
         return;
 
-    // Creating a child window waits for the parent's thread, which may itself be waiting for the lock.
+    // Creating a child window waits for the parent's thread, which may itself be waiting for the lock, or be unloading
+    // the module after a shutdown that came while the main window was asked for.
+    if (const ScopedLock lock(g_lock); shutDownSince(mainWindow, shutdownsBefore))
+        return;
     auto spare = hasHiddenWindow(mainWindow) ? nullptr : std::make_unique<tHiddenWindow>(mainWindow);
     {
         const ScopedLock lock(g_lock);

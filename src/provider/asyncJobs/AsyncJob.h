@@ -5,6 +5,7 @@
 #include "sdk/driver/Status.h"
 #include "sdk/driver/TelvoInterfaces.h"
 #include "support/Guids.h"
+#include "support/ModuleUse.h"
 
 #include <map>
 #include <memory>
@@ -24,6 +25,9 @@ public:
     STDMETHODIMP Complete() noexcept final;
     STDMETHODIMP Execute(BOOL* wantComplete) noexcept final;
     STDMETHODIMP Abort() noexcept final;
+
+private:
+    const ModuleUse m_use; ///< the host runs the job, and releases it, on threads of its own
 
 protected:
     /// Must leave the status alone: OnExecute may be writing it.

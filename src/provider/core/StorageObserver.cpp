@@ -4,6 +4,7 @@
 #include "framework/moniker/StorageMoniker.h"
 #include "provider/Provider.h"
 #include "provider/devices/ItemBase.h"
+#include "support/ModuleUse.h"
 #include "surroundings/driver/ItemAdders.h"
 #include "surroundings/host/Targets.h"
 #include "surroundings/store/MachineNames.h"
@@ -204,6 +205,7 @@ private:
         }
     }
 
+    const ModuleUse m_use; ///< the store may hold the observer, and call it, until after the shutdown
     const std::shared_ptr<CovLiveItems> m_liveItems; ///< the way to the provider, which owns the observer
     /// Guards the host's two interfaces, which the observer holds from its advise to the shutdown, what waits for the
     /// end of the outermost batch, and the depth.

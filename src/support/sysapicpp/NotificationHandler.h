@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sdk/SystemApi.h"
+#include "support/ModuleUse.h"
 #include "support/com/ComObject.h"
 
 namespace sysapicpp {
@@ -11,6 +12,9 @@ public:
     static auto GetInterfaceMap() { return CVLComInterfaceMap<IovSysNotificationHandler>(); }
 
     STDMETHODIMP Notify(void* callback, ULONG value, IovSysEnumString* texts) noexcept override;
+
+private:
+    const ModuleUse m_use; ///< the framework may call the handler, and release it, on a thread of its own
 };
 
 } // namespace sysapicpp

@@ -3,10 +3,10 @@
 #include "support/Boundary.h"
 #include "support/Holders.h"
 #include "support/Lock.h"
+#include "support/ModuleUse.h"
 #include "support/Text.h"
 #include "support/ui/WinApp.h"
 
-#include <atomic>
 #include <set>
 #include <unordered_map>
 
@@ -22,13 +22,6 @@ struct Subclassing {
 // Not kept in window properties: reading one is a system call, and filling a list sends messages by the thousand.
 Brindle::CvlCS g_subclassLock;
 std::unordered_map<HWND, Subclassing> g_subclassed GUARDED_BY(g_subclassLock);
-
-// The frames of DispatchProc on every thread, so that the unload can wait until the threads have left our code. The
-// last thing a frame does is to leave the count and, only while the unload waits, to say so. A thread that unloads the
-// module from inside one of them is past helping, and only makes the wait last its time.
-std::atomic<int> g_framesInside;
-std::atomic<bool> g_unloadWaits;
-const UniqueHandle g_aFrameLeft(CreateEventA(nullptr, FALSE, FALSE, nullptr));
 
 Brindle::CvlCS g_classLock;
 std::set<std::string> g_classNames GUARDED_BY(g_classLock);
@@ -268,7 +261,8 @@ LRESULT CALLBACK CWnd::StartProc(HWND window, UINT message, WPARAM wParam, LPARA
 
 LRESULT CALLBACK CWnd::DispatchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
-    ++g_framesInside;
+    // Any thread's window may be ours, and the unload waits until its thread has left this frame.
+    const ModuleUse use;
     const Subclassing entered = enterMessage(window);
     LRESULT result = 0;
     if (entered.firstObject)
@@ -285,22 +279,7 @@ LRESULT CALLBACK CWnd::DispatchProc(HWND window, UINT message, WPARAM wParam, LP
         forgetSubclassing(window);
     }
     leaveMessage(window);
-    --g_framesInside;
-    if (g_unloadWaits)
-        SetEvent(g_aFrameLeft.get());
     return result;
-}
-
-bool CWnd::AwaitMessagesInside(DWORD milliseconds) noexcept
-{
-    g_unloadWaits = true;
-    const DWORD start = GetTickCount();
-    for (DWORD waited = 0; g_framesInside > 0; waited = GetTickCount() - start) {
-        if (waited >= milliseconds)
-            return false;
-        WaitForSingleObject(g_aFrameLeft.get(), milliseconds - waited);
-    }
-    return true;
 }
 
 LRESULT CWnd::Deliver(UINT message, WPARAM wParam, LPARAM lParam) noexcept

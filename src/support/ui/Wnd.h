@@ -35,9 +35,6 @@ public:
 
     /// Windows keeps a DLL's classes after the DLL has gone, and with them the address of a procedure.
     static void UnregisterClasses() noexcept;
-    /// For the unload: waits, at most this long, until no thread is inside a message of one of the objects' windows.
-    /// Says whether none is.
-    static bool AwaitMessagesInside(DWORD milliseconds) noexcept;
 
 protected:
     /// An override passes what it does not handle to its base. What it throws fails a WM_CREATE; any other message
