@@ -294,8 +294,13 @@ std::uint32_t CvlTKFuiItemBase::GetConfigUISession(tStatus2& status)
 
 std::uint32_t CvlTKFuiItemBase::GetMHWConfigHandle(tStatus2& status) const noexcept
 {
+    // The handle is the driver session's, and closes with it at the shutdown. An item whose load failed may still
+    // have it, for its error view.
+    tStatus2 ofSession;
+    const bool open = driverSession(ofSession) != nullptr;
     status.merge(itemStatus());
-    return m_configHandle;
+    status.merge(ofSession);
+    return open ? m_configHandle : 0;
 }
 
 GUID CvlTKFuiItemBase::GetDriverObjectID(const tStatus2& status) const noexcept
