@@ -7,6 +7,7 @@
 #include "provider/assistant/HiddenWindow.h"
 #include "provider/registry/ItemInfoRegistry.h"
 #include "sdk/Exports.h"
+#include "surroundings/driver/Status.h"
 #include "surroundings/host/Targets.h"
 #include "surroundings/installation/Language.h"
 #include "surroundings/store/MachineNames.h"
@@ -96,6 +97,7 @@ STDMETHODIMP CvlTKFuiProvider::Initialize(IUnknown* host, OvkWord second, IUnkno
                                           OvkWord fourth) noexcept
 {
     return guarded([&] {
+        m_sessions.reopen();
         tStatus2 status;
         tTKFuiProviderUtils::initLanguage(status);
         if (status.isError())
@@ -119,12 +121,15 @@ STDMETHODIMP CvlTKFuiProvider::Initialize(IUnknown* host, OvkWord second, IUnkno
 
 STDMETHODIMP CvlTKFuiProvider::Uninitialize() noexcept
 {
+    // First, since the rest pumps the explorer's messages, in which it may bind items or run commands.
+    m_sessions.stop();
     if (const auto session = localSession()) {
         guarded([&] { session->wait(); });
         session->close();
     }
     UnadviseStorageObservers();
-    closeCachedSessions();
+    // The sessions that another provider still uses stay open for it.
+    m_sessions.close();
     nProviderUtils::destroyHiddenWindows();
     const HRESULT result = CovProvider::Uninitialize();
     // Until the host services were gone, another thread could still post.
@@ -144,15 +149,29 @@ SharedSessionCell CvlTKFuiProvider::GetLocalSession() const
     return session ? session->wait() : nullptr;
 }
 
-SharedSessionCell CvlTKFuiProvider::GetSessionForMachine(const std::wstring& machine, tStatus2& status)
+SharedSessionCell CvlTKFuiProvider::GetSessionForMachine(const std::wstring& machine, tStatus2& status) const
 {
-    return cachedSession(machine, status);
+    return m_sessions.session(machine, status);
 }
 
 SharedSessionCell CvlTKFuiProvider::GetSessionForObject(IovsStorage* storage, tStatus2& status,
-                                                        std::optional<SessionCacheEra> since)
+                                                        std::optional<SessionCacheEra> since) const
 {
-    return cachedSession(nStorageUtils::getNormalizedMachineName(storage, status), status, since);
+    return m_sessions.session(nStorageUtils::getNormalizedMachineName(storage, status), status, since);
+}
+
+bool hasShutDown(const CovProvider* provider) noexcept
+{
+    const auto* ours = dynamic_cast<const CvlTKFuiProvider*>(provider);
+    return !ours || ours->HasShutDown();
+}
+
+SharedSessionCell sessionForMachine(const CovProvider* provider, const std::wstring& machine, tStatus2& status)
+{
+    if (const auto* ours = dynamic_cast<const CvlTKFuiProvider*>(provider))
+        return ours->GetSessionForMachine(machine, status);
+    setStatus(status, kStatusNoSession);
+    return nullptr;
 }
 
 void CvlTKFuiProvider::AdviseStorageObserver(IovsStorage* storage, tStatus2& status)
@@ -244,12 +263,17 @@ bool CvlTKFuiProvider::IsDeviceHandled(IovsObject* object, ItemCondition mode) c
 
 HRESULT CvlTKFuiProvider::OnCreateItemUIs(const VLIM& moniker, IUnknown* outer, IUnknown** item)
 {
+    // An item made now would call a host that may already be gone, and hold sessions that nothing closes.
+    if (HasShutDown())
+        return E_UNEXPECTED;
     return m_registry().CreateItems({moniker, nullptr, *this}, outer, item);
 }
 
 HRESULT CvlTKFuiProvider::OnCreateItemUIByIndex(const VLIM& moniker, IUnknown* object, ULONG index, IUnknown* outer,
                                                 IUnknown** item)
 {
+    if (HasShutDown())
+        return E_UNEXPECTED;
     return m_registry().CreateNthItem({moniker, object, *this}, index, outer, item);
 }
 

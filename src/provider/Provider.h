@@ -21,12 +21,16 @@ public:
     /// Null when there is no current provider.
     static CvlComPtr<CvlTKFuiProvider> current() noexcept;
 
-    // Null when the status ends as an error. Keep the cell, and take a use of it (useSession()) for each piece of
-    // work that needs the session.
-    static SharedSessionCell GetSessionForMachine(const std::wstring& machine, tStatus2& status);
-    /// With `since`, a session opened after a shutdown that came later is the caller's alone (see cachedSession()).
-    static SharedSessionCell GetSessionForObject(IovsStorage* storage, tStatus2& status,
-                                                 std::optional<SessionCacheEra> since = std::nullopt);
+    // Null when the status ends as an error, as it does from the moment the shutdown begins. Keep the cell, and take a
+    // use of it (useSession()) for each piece of work that needs the session.
+    SharedSessionCell GetSessionForMachine(const std::wstring& machine, tStatus2& status) const;
+    /// With `since`, work that began before a shutdown meanwhile gets a session of its own (see SessionClaim).
+    SharedSessionCell GetSessionForObject(IovsStorage* storage, tStatus2& status,
+                                          std::optional<SessionCacheEra> since = std::nullopt) const;
+    /// What a caller on another thread passes as `since`.
+    SessionCacheEra SessionEra() const noexcept { return m_sessions.era(); }
+    /// From the moment Uninitialize begins until the next Initialize.
+    bool HasShutDown() const noexcept { return !m_sessions.isOpen(); }
 
     /// Waits for the delayed initialisation. Null when that opened no session.
     SharedSessionCell GetLocalSession() const;
@@ -64,6 +68,7 @@ private:
     void UnadviseStorageObservers() noexcept;
 
     const RegistrySource m_registry;
+    SessionClaim m_sessions;
     mutable Brindle::CvlCS m_lock; ///< guards the three below, and is never held across a call outside
     std::shared_ptr<LocalSession> m_localSession GUARDED_BY(m_lock);   ///< null until Initialize has made its job
     std::map<std::wstring, StorageWatch> m_watches GUARDED_BY(m_lock); ///< by normalised machine name
@@ -71,3 +76,11 @@ private:
     /// shutdown pumps its messages, and an observer advised then would stay with the store.
     bool m_watching GUARDED_BY(m_lock) = false;
 };
+
+// For an item, which keeps its provider without a reference: null once the explorer has released it.
+
+/// Whether the provider has been shut down or released. A command whose box, panel or wizard returns then does
+/// nothing more with the driver, the device or the host.
+bool hasShutDown(const CovProvider* provider) noexcept;
+/// The provider's session of a machine; none, with an error, once it has been shut down or released.
+SharedSessionCell sessionForMachine(const CovProvider* provider, const std::wstring& machine, tStatus2& status);

@@ -52,6 +52,40 @@ void waitPumping(HANDLE event)
 
 constexpr GUID kReassignNames = "{70CEE4CD-AA15-43C4-93EB-42ED6FD1DB9E}"_guid;
 
+/// A window of the explorer's thread that runs a function for each message another thread sends it.
+class SentMessages {
+public:
+    explicit SentMessages(std::function<void()> onMessage) : m_onMessage(std::move(onMessage))
+    {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = &procedure;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = kName;
+        RegisterClassA(&windowClass);
+        m_window = CreateWindowExA(0, kName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, windowClass.hInstance, nullptr);
+        SetWindowLongPtrA(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    SentMessages(const SentMessages&) = delete;
+    SentMessages& operator=(const SentMessages&) = delete;
+    ~SentMessages() { DestroyWindow(m_window); }
+
+    void send() const { SendMessageA(m_window, WM_APP, 0, 0); }
+
+private:
+    static constexpr char kName[] = "LifecycleSentMessages";
+
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM first, LPARAM second)
+    {
+        if (message != WM_APP)
+            return DefWindowProcA(window, message, first, second);
+        reinterpret_cast<SentMessages*>(GetWindowLongPtrA(window, GWLP_USERDATA))->m_onMessage();
+        return 0;
+    }
+
+    std::function<void()> m_onMessage;
+    HWND m_window = nullptr;
+};
+
 using Lifecycle = StandInTest;
 
 TEST_F(Lifecycle, ExportsSevenFunctionsUnderTheirOrdinals)
@@ -185,6 +219,99 @@ TEST_F(Lifecycle, AHiddenWindowLeftToABusyThreadKeepsNoCodeOfTheUnloadedModule)
     EXPECT_EQ(leftOpen, 0);
     EXPECT_THAT(host.log().notifications,
                 ElementsAre(Notification{L"", "{00000000-0000-0000-0000-000000000001}"_guid, 0x801}));
+}
+
+// The shutdown waits a while for a hidden window whose thread is busy, and meanwhile its thread handles the messages
+// that other threads send to it. The explorer may ask for an item in one of them.
+TEST_F(Lifecycle, AnItemAskedForWhileTheShutdownWaitsForAHiddenWindowIsRefused)
+{
+    const VLIM task = *monikerOf(addTask(L"Task"));
+    const Module module;
+    const auto provider = module.provider();
+    ASSERT_EQ(host.connect(provider.get()), S_OK);
+    ASSERT_EQ(host.runJobs(), S_OK);
+
+    HRESULT asked = S_FALSE;
+    CvlComPtr<IUnknown> item;
+    const SentMessages explorer([&] { asked = provider->CreateItemUIByIndex(&task, nullptr, 0, nullptr, item.put()); });
+    const auto newEvent = [] { return UniqueHandle(CreateEventA(nullptr, TRUE, FALSE, nullptr)); };
+    const UniqueHandle running = newEvent(), shutdownBegun = newEvent();
+    onCall("IovHostServices::NotifyObject", [&] {
+        SetEvent(running.get());
+        WaitForSingleObject(shutdownBegun.get(), INFINITE);
+        explorer.send();
+    });
+    onCall("releaseSession", [&] { SetEvent(shutdownBegun.get()); });
+
+    DWORD assistantThread = 0;
+    std::thread assistant([&] {
+        assistantThread = GetCurrentThreadId();
+        findExport<void __stdcall(const char*)>(module.handle(), "_pvBrowseToItem@4")("");
+        for (MSG message; GetMessageA(&message, nullptr, 0, 0) > 0;)
+            DispatchMessageA(&message);
+    });
+    waitPumping(running.get());
+    EXPECT_EQ(host.disconnect(), S_OK);
+    PostThreadMessageA(assistantThread, WM_QUIT, 0, 0);
+    assistant.join();
+
+    EXPECT_EQ(asked, E_UNEXPECTED);
+    EXPECT_FALSE(item);
+}
+
+// The explorer may ask a provider that it has shut down for an item, in either of its two ways.
+TEST_F(Lifecycle, AnItemAskedForAfterTheShutdownIsRefused)
+{
+    const VLIM moniker = *monikerOf(addTask(L"Task"));
+    const Module module;
+    const auto provider = module.provider();
+    host.connect(provider.get());
+    host.runJobs();
+    EXPECT_EQ(host.disconnect(), S_OK);
+
+    CvlComPtr<IUnknown> item;
+    EXPECT_EQ(provider->CreateItemUIs(&moniker, nullptr, item.put()), E_UNEXPECTED);
+    EXPECT_EQ(provider->CreateItemUIByIndex(&moniker, nullptr, 0, nullptr, item.put()), E_UNEXPECTED);
+    EXPECT_FALSE(item);
+
+    // Until the explorer starts it again.
+    host.connect(provider.get());
+    host.runJobs();
+    EXPECT_EQ(provider->CreateItemUIByIndex(&moniker, nullptr, 0, nullptr, item.put()), S_OK);
+    item.reset();
+    host.disconnect();
+}
+
+// A provider of its own beside the shared one: whichever is shut down first, the other's items go on working, and
+// its own items stop, although the two share the session.
+TEST_F(Lifecycle, OneProvidersShutdownStopsOnlyItsOwnItems)
+{
+    const GUID task = addTask(L"Task");
+    for (const bool sharedFirst : {true, false}) {
+        SCOPED_TRACE(sharedFirst);
+        const Module module;
+        const auto shared = module.provider();
+        const auto own = module.provider(true);
+        Host other;
+        host.connect(shared.get());
+        other.connect(own.get());
+        host.runJobs();
+        other.runJobs();
+        Host& first = sharedFirst ? host : other;
+        Host& second = sharedFirst ? other : host;
+        const auto stopped = first.item(task);
+        const auto item = second.item(task);
+        ASSERT_TRUE(stopped && item);
+
+        EXPECT_EQ(first.disconnect(), S_OK);
+        EXPECT_EQ(stopped->SetName(CvlBStr(L"Not renamed").get()), E_FAIL);
+        const wchar_t* name = sharedFirst ? L"Renamed" : L"Renamed again";
+        EXPECT_EQ(item->SetName(CvlBStr(name).get()), S_OK);
+        EXPECT_EQ(model()->object(task).name(), name);
+        EXPECT_EQ(openCount("driver session"), 2) << "the shared one and the local one of the provider still there";
+        EXPECT_EQ(second.disconnect(), S_OK);
+        EXPECT_EQ(openCount("driver session"), 0);
+    }
 }
 
 TEST_F(Lifecycle, SharesOneProviderUnlessAskedForANewOne)

@@ -294,6 +294,19 @@ TEST_F(Wizard, CreatesNothingAndSaysNothingOnCancelOrForAnotherStorageClass)
     expectNothingHeld();
 }
 
+// The explorer shuts the provider down while the user chooses, and the user then presses OK.
+TEST_F(Wizard, CreatesNothingWhenTheShutdownCameDuringTheChoice)
+{
+    userChooses(addProduct(14798));
+    panelScript(kChoicePanel).user.back() = [&](ScriptedPanel& panel) {
+        host.disconnect();
+        panel.pressOk();
+    };
+    run(kSimulatedEntry);
+    EXPECT_THAT(devicesOf(), IsEmpty());
+    EXPECT_EQ(created.kind, GUID{});
+}
+
 TEST_F(Wizard, SaysWhenTheTargetLacksTheDeviceType)
 {
     userChooses(newId());
@@ -625,6 +638,22 @@ TEST_F(MenuBar, ReassigningLocallyWaitsForTheDelayedInitialisation)
 
     EXPECT_THAT(names(), ElementsAre(L"Dev1", L"Rig"));
     EXPECT_THAT(takeMessages(), IsEmpty());
+}
+
+// The explorer shuts the provider down while the user is in the panel, and the user then presses OK.
+TEST_F(MenuBar, ReassignsNothingWhenTheShutdownCameDuringThePanel)
+{
+    for (const auto& [location, address] : {std::pair{0U, L""}, std::pair{1U, kLinux}}) {
+        SCOPED_TRACE(location);
+        reassign(location, address, [&](ScriptedPanel& panel) {
+            host.disconnect();
+            panel.pressOk();
+        });
+        EXPECT_THAT(names(), ElementsAre(L"Bench", L"Rig"));
+        EXPECT_EQ(openCount("driver session"), 0);
+        host.connect(provider.get());
+        host.runJobs();
+    }
 }
 
 TEST_F(MenuBar, ReassignsNothingOnAnUnreachableOrUnnamedSystem)

@@ -98,7 +98,8 @@ TEST_F(Sessions, AMachineHasOneSessionWhateverTheLetterCaseAndFailuresAreNotKept
     EXPECT_EQ(openCount("driver session"), 2);
 }
 
-TEST_F(Sessions, ACellKeptPastTheShutdownGivesAnErrorAndANewOneCanBeHad)
+// From its shutdown until it is started again, the provider is given no session.
+TEST_F(Sessions, ACellKeptPastTheShutdownGivesAnErrorAndANewOneComesWithTheNextStart)
 {
     tStatus2 status;
     const auto cell = provider->GetSessionForMachine(L"", status);
@@ -108,8 +109,14 @@ TEST_F(Sessions, ACellKeptPastTheShutdownGivesAnErrorAndANewOneCanBeHad)
     tStatus2 late;
     EXPECT_EQ(useSession(cell, late), nullptr);
     EXPECT_EQ(late.code(), -50256);
+    tStatus2 afterwards;
+    EXPECT_EQ(provider->GetSessionForMachine(L"", afterwards), nullptr);
+    EXPECT_EQ(afterwards.code(), -50256);
+    EXPECT_EQ(openCount("driver session"), 0);
+
+    host.connect(provider.get());
+    host.runJobs();
     EXPECT_NE(useSession(provider->GetSessionForMachine(L"", status), status), nullptr);
-    provider->Uninitialize();
 }
 
 // Other threads take the local session from the cache and use it while the cache is closed again and again. The
@@ -123,7 +130,7 @@ TEST_F(Sessions, TheCacheIsClosedWhileOtherThreadsTakeAndUseItsSessions)
         kUsers,
         [&](int) {
             tStatus2 status;
-            if (const auto cell = CvlTKFuiProvider::GetSessionForMachine(L"", status))
+            if (const auto cell = provider->GetSessionForMachine(L"", status))
                 used += cell->use(status) != nullptr;
         },
         [&] {

@@ -1,5 +1,6 @@
 #include "framework/wizard/CreateNewWizard.h"
 
+#include "framework/provider/LiveItems.h"
 #include "framework/provider/Provider.h"
 #include "framework/provider/Resources.h"
 #include "framework/wizard/Categories.h"
@@ -13,8 +14,16 @@ void CovCreateNewWizard::SetTarget(const VLIM* target)
 
 HRESULT CovCreateNewWizard::BindProvider(CovProvider* provider)
 {
-    m_provider = provider;
+    m_liveItems = provider ? provider->liveItems() : nullptr;
     return S_OK;
+}
+
+CovProvider* CovCreateNewWizard::provider() const noexcept
+{
+    if (!m_liveItems)
+        return nullptr;
+    const ScopedLock lock(CovProvider::s_lock);
+    return m_liveItems->provider;
 }
 
 STDMETHODIMP CovCreateNewWizard::GetEntries(GUID category, ULONG* count, OvkCreateNewRecord** entries) noexcept
@@ -46,7 +55,7 @@ STDMETHODIMP CovCreateNewWizard::RunEntry(const VLIM*, const GUID*, OvkWord entr
 
 STDMETHODIMP CovCreateNewWizard::GetProviderInterface(IUnknown** provider) noexcept
 {
-    return handOut(CvlComPtr<IovProvider5>::query(m_provider), provider);
+    return handOut(CvlComPtr<IovProvider5>::query(this->provider()), provider);
 }
 
 STDMETHODIMP CovCreateNewWizard::GetEntriesForItem(const VLIM* target, ULONG* count,
@@ -97,12 +106,12 @@ OvkCreateNewRecord* CovCreateNewWizard::makeRecords(const Entries& entries) cons
     for (const OvkCreateNewEntry& entry : entries) {
         const bool hasText = entry.textId == OvkCreateNewEntry::kUseText;
         const bool hasIcon = entry.iconId == OvkCreateNewEntry::kUseIcon;
-        records.get()[names.size()] = {.icon = hasIcon ? entry.icon : LoadResourceIcon(m_provider, entry.iconId),
+        records.get()[names.size()] = {.icon = hasIcon ? entry.icon : LoadResourceIcon(provider(), entry.iconId),
                                        .entry = entry.entry,
                                        .parent = entry.parent,
                                        .word = entry.word,
                                        .flags = entry.flags};
-        names.push_back(hasText ? CvlBStr(entry.text) : LoadResourceString(entry.textId, m_provider));
+        names.push_back(hasText ? CvlBStr(entry.text) : LoadResourceString(entry.textId, provider()));
     }
     for (std::size_t i = 0; i < names.size(); ++i)
         records.get()[i].name = names[i].Detach();
@@ -111,7 +120,8 @@ OvkCreateNewRecord* CovCreateNewWizard::makeRecords(const Entries& entries) cons
 
 void CovCreateNewWizard::notifyObjectCreated(const VLIM& object) const
 {
-    if (IovHost* host = m_provider ? m_provider->GetHost() : nullptr)
+    const CovProvider* owner = provider();
+    if (IovHost* host = owner ? owner->GetHost() : nullptr)
         host->NotifyObjectCreated(&object);
 }
 

@@ -4,9 +4,11 @@
 #include "sdk/explorer/Wizard.h"
 #include "support/com/ComObject.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
+class CovLiveItems;
 class CovProvider;
 
 /// Something that a wizard offers to create. Negative resource ids are the explorer's.
@@ -81,11 +83,13 @@ protected:
     void notifyObjectCreated(const VLIM& object) const;
 
     const VLIM& target() const noexcept { return m_target; }
-    CovProvider* provider() const noexcept { return m_provider; }
+    /// Null once the provider has been destroyed, which the explorer may do while a panel of the wizard is open. No
+    /// reference is added.
+    CovProvider* provider() const noexcept;
 
 private:
     Entries collectEntries(const GUID& category);
 
     VLIM m_target;
-    CovProvider* m_provider = nullptr;
+    std::shared_ptr<CovLiveItems> m_liveItems; ///< the way to the provider, as an item has it
 };

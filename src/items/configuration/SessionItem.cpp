@@ -1,5 +1,7 @@
 #include "items/configuration/SessionItem.h"
 
+#include "provider/Provider.h"
+#include "surroundings/driver/Status.h"
 #include "surroundings/host/Targets.h"
 
 void CTelvoSessionItem::OnBind()
@@ -12,12 +14,15 @@ void CTelvoSessionItem::OpenSessions(tStatus2& status)
 {
     const std::wstring machine = machineName();
     m_versionCompatible = nVLDPAI100::isTelvoVersionCompatible(machine.c_str(), status) != 0;
-    m_session = CvlTKFuiProvider::GetSessionForMachine(machine, status);
+    m_session = sessionForMachine(provider(), machine, status);
 }
 
 SessionUse CTelvoSessionItem::GetSession(tStatus2& status) const noexcept
 {
     status.merge(m_openStatus);
+    // The session may be shared with another provider, which keeps it open past this one's shutdown.
+    if (hasShutDown(provider()))
+        setStatus(status, kStatusNoSession);
     return useSession(m_session, status);
 }
 

@@ -3,6 +3,7 @@
 #include "framework/provider/Resources.h"
 #include "panels/GXPropSheet.h"
 #include "panels/shared/ModalGX2.h"
+#include "provider/Provider.h"
 #include "resources/ResourceIds.h"
 #include "sdk/explorer/Resources.h"
 #include "support/com/Moniker.h"
@@ -152,7 +153,7 @@ void CMeasurementDevice::OnConfigure()
     }
     if (!hasPages)
         return showMessageBox(LoadProviderString(IDS_UNABLE_TO_LAUNCH_DIALOG), widen(title), MB_OK);
-    if (sheet.DoModal() != IDOK)
+    if (sheet.DoModal() != IDOK || hasShutDown(provider()))
         return;
 
     tStatus2 status;

@@ -3,20 +3,31 @@
 #include "surroundings/driver/Status.h"
 #include "surroundings/store/MachineNames.h"
 
-#include <atomic>
 #include <map>
+#include <set>
 
 struct SessionCache {
     // Reached with sessions in it only when the explorer never shut us down. The driver may be gone by then.
     ~SessionCache()
     {
-        for (const auto& [machine, cell] : cells)
-            cell->abandon();
+        for (const auto& [machine, entry] : entries)
+            entry.cell->abandon();
     }
 
+    /// A cached session and the open claims that it has been given.
+    struct Entry {
+        SharedSessionCell cell;
+        std::set<const SessionClaim*> claims; ///< open ones only: a claim leaves every entry as it closes
+    };
+
+    struct ClaimState {
+        bool open = true;
+        SessionCacheEra closings = 0;
+    };
+
     Brindle::CvlCS lock ACQUIRED_BEFORE(SessionCell::m_lock); ///< held while the cells are closed
-    std::map<std::wstring, SharedSessionCell> cells GUARDED_BY(lock);
-    std::atomic<SessionCacheEra> closings = 0; ///< changed under the lock
+    std::map<std::wstring, Entry> entries GUARDED_BY(lock); ///< by upper-cased machine name
+    std::map<const SessionClaim*, ClaimState> claims GUARDED_BY(lock);
 };
 
 namespace {
@@ -67,41 +78,108 @@ SharedSessionCell openSession(const std::wstring& machine, tStatus2& status)
     return status.isError() ? nullptr : std::make_shared<SessionCell>(std::move(session));
 }
 
-SessionCacheEra sessionCacheEra() noexcept
+SessionClaim::SessionClaim()
 {
-    return g_cache.closings;
+    const ScopedLock lock(g_cache.lock);
+    g_cache.claims.try_emplace(this);
 }
 
-SharedSessionCell cachedSession(const std::wstring& machine, tStatus2& status, std::optional<SessionCacheEra> since)
+SessionClaim::~SessionClaim()
+{
+    const ScopedLock lock(g_cache.lock);
+    for (auto& [machine, entry] : g_cache.entries)
+        entry.claims.erase(this);
+    g_cache.claims.erase(this);
+}
+
+void SessionClaim::reopen() noexcept
+{
+    const ScopedLock lock(g_cache.lock);
+    g_cache.claims[this].open = true;
+}
+
+void SessionClaim::stop() noexcept
+{
+    const ScopedLock lock(g_cache.lock);
+    SessionCache::ClaimState& state = g_cache.claims[this];
+    if (state.open)
+        ++state.closings;
+    state.open = false;
+}
+
+void SessionClaim::close() noexcept
+{
+    stop();
+    const ScopedLock lock(g_cache.lock);
+    // An entry whose claims have all been destroyed without a closing goes with the first closing after them.
+    for (auto entry = g_cache.entries.begin(); entry != g_cache.entries.end();) {
+        entry->second.claims.erase(this);
+        if (!entry->second.claims.empty()) {
+            ++entry;
+            continue;
+        }
+        entry->second.cell->close();
+        entry = g_cache.entries.erase(entry);
+    }
+}
+
+bool SessionClaim::isOpen() const noexcept
+{
+    const ScopedLock lock(g_cache.lock);
+    return g_cache.claims[this].open;
+}
+
+SessionCacheEra SessionClaim::era() const noexcept
+{
+    const ScopedLock lock(g_cache.lock);
+    return g_cache.claims[this].closings;
+}
+
+SharedSessionCell SessionClaim::session(const std::wstring& machine, tStatus2& status,
+                                        std::optional<SessionCacheEra> since) const
 {
     if (status.isError())
         return nullptr;
 
     const std::wstring key = upperCase(machine);
+    SessionCacheEra began = 0;
     {
         const ScopedLock lock(g_cache.lock);
-        if (const auto found = g_cache.cells.find(key); found != g_cache.cells.end())
-            return found->second;
-        if (!since)
-            since = g_cache.closings;
+        const SessionCache::ClaimState& state = g_cache.claims[this];
+        began = since.value_or(state.closings);
+        const bool current = began == state.closings;
+        if (!state.open && current) {
+            setStatus(status, kStatusNoSession);
+            return nullptr;
+        }
+        if (const auto found = g_cache.entries.find(key); current && found != g_cache.entries.end()) {
+            found->second.claims.insert(this);
+            return found->second.cell;
+        }
     }
 
     // Reaching a remote machine can take long, so not under the lock. Of two sessions opened at once the first stays.
-    const SharedSessionCell opened = openSession(machine, status);
+    SharedSessionCell opened = openSession(machine, status);
     if (!opened)
         return nullptr;
     const ScopedLock lock(g_cache.lock);
-    // A shutdown since the caller began has not closed this one; it stays the caller's, and ends with its last use.
-    if (g_cache.closings != *since)
+    if (const SessionCache::ClaimState& state = g_cache.claims[this]; state.open && began == state.closings) {
+        SessionCache::Entry& entry = g_cache.entries.try_emplace(key, SessionCache::Entry{opened, {}}).first->second;
+        entry.claims.insert(this);
+        return entry.cell;
+    }
+    // A closing since the caller began has not closed this one. Work that began before it keeps the session to
+    // itself, and it ends with the work's last use; a caller that began under the open claim gets none.
+    if (since)
         return opened;
-    return g_cache.cells.try_emplace(key, opened).first->second;
+    setStatus(status, kStatusNoSession);
+    return nullptr;
 }
 
 void closeCachedSessions() noexcept
 {
     const ScopedLock lock(g_cache.lock);
-    ++g_cache.closings;
-    for (const auto& [machine, cell] : g_cache.cells)
-        cell->close();
-    g_cache.cells.clear();
+    for (const auto& [machine, entry] : g_cache.entries)
+        entry.cell->close();
+    g_cache.entries.clear();
 }

@@ -41,12 +41,34 @@ SessionUse useSession(const SharedSessionCell& cell, tStatus2& status) noexcept;
 /// A new session of a machine; the empty name is the local one. Null when the status ends as an error.
 SharedSessionCell openSession(const std::wstring& machine, tStatus2& status);
 
-/// Changes each time the cached sessions are closed.
+/// Changes each time a claim is closed.
 using SessionCacheEra = std::uint32_t;
-SessionCacheEra sessionCacheEra() noexcept;
 
-/// The one session of a machine that all providers and items share, opened on first use. Failures are not cached.
-/// A caller that began its work `since` an era that a shutdown has ended meanwhile gets a session of its own instead.
-SharedSessionCell cachedSession(const std::wstring& machine, tStatus2& status,
-                                std::optional<SessionCacheEra> since = std::nullopt);
+/// One provider's part in the cache that keeps the one session of each machine, which all providers share. A claim is
+/// given sessions while it is open: from its making until it is closed, and again once it is reopened. Failures are
+/// not cached. The object is the claim's identity; its state is the cache's.
+class SessionClaim {
+public:
+    SessionClaim();
+    /// Leaves the sessions that it was given to the cache, for the next claim that is closed.
+    ~SessionClaim();
+    SessionClaim(const SessionClaim&) = delete;
+    SessionClaim& operator=(const SessionClaim&) = delete;
+
+    void reopen() noexcept;
+    /// From now on gives no session.
+    void stop() noexcept;
+    /// Stops it, and closes every cached session that no other open claim has been given.
+    void close() noexcept;
+    bool isOpen() const noexcept;
+    SessionCacheEra era() const noexcept;
+
+    /// The session of a machine; the empty name is the local one. Null, with an error, once the claim is closed, also
+    /// when it is closed while the session opens. A caller on another thread that began its work `since` an era that
+    /// a closing has ended meanwhile gets a session of its own instead, which ends with its last use.
+    SharedSessionCell session(const std::wstring& machine, tStatus2& status,
+                              std::optional<SessionCacheEra> since = std::nullopt) const;
+};
+
+/// Closes every cached session, whichever claims were given it.
 void closeCachedSessions() noexcept;

@@ -97,7 +97,7 @@ private:
         CvlComPtr<CovProvider> provider;
         CvlComPtr<IovHost> host;
         CvlComPtr<IovHostServices> services;
-        SessionCacheEra sessions = 0; ///< read under the lock, so before a shutdown that takes the observer off
+        SessionCacheEra sessions = 0; ///< the provider's, read before the host's interfaces
 
         void notify(const VLIM& moniker, DWORD flags) const { services->NotifyItem(&moniker, flags, 0, 0, 0); }
     };
@@ -115,8 +115,11 @@ private:
     Audience audience() const noexcept
     {
         const auto provider = CovProvider::ownerOf(*m_liveItems);
+        const auto* ours = dynamic_cast<const CvlTKFuiProvider*>(provider.get());
+        // Read before the host's interfaces: a shutdown that comes between the two finds this notification begun.
+        const SessionCacheEra sessions = ours ? ours->SessionEra() : 0;
         const ScopedLock lock(m_lock);
-        return m_services ? Audience{provider, m_host, m_services, sessionCacheEra()} : Audience{};
+        return m_services && ours ? Audience{provider, m_host, m_services, sessions} : Audience{};
     }
 
     void collect(Items Pending::*items, const CvlComPtr<CovItemUI>& item)
@@ -140,7 +143,8 @@ private:
         GUID classId = tOvsObjectRef::getClassID(objectClass.get(), status);
         if (isEither(classId, kClassDriverChannel, kClassDriverTask, status)) {
             // The shutdown may close the cell while the store still calls; the session lasts as long as this use.
-            const SharedSessionCell cell = CvlTKFuiProvider::GetSessionForObject(storage, status, told.sessions);
+            const SharedSessionCell cell = static_cast<const CvlTKFuiProvider&>(*told.provider)
+                                               .GetSessionForObject(storage, status, told.sessions);
             const SessionUse session = useSession(cell, status);
             if (status.isError())
                 return E_FAIL;

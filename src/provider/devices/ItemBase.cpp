@@ -101,7 +101,7 @@ void CvlTKFuiItemBase::LoadFromStorage(tStatus2& status)
     m_driverCompatible = nVLDPAI100::isTelvoVersionCompatible(target, status) != 0;
     m_hardwareSession.reset(pvInitialize(storage(), status.codeWord()));
     setStatus(status, failureOf([&] { adoptTargetFramework(status); }));
-    m_session = CvlTKFuiProvider::GetSessionForMachine(m_targetHost, status);
+    m_session = sessionForMachine(provider(), m_targetHost, status);
     if (const SessionUse session = driverSession(status))
         m_configHandle = nVLDPAI100::getMHWConfigHandleForSession(session.get(), status);
     setStatus(status, failureOf([&] { readIdentity(status); }));

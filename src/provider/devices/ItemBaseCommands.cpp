@@ -2,6 +2,7 @@
 
 #include "framework/provider/Resources.h"
 #include "panels/shared/ModalGX2.h"
+#include "provider/Provider.h"
 #include "provider/devices/ItemBase.h"
 #include "provider/devices/PersistWorker.h"
 #include "resources/ResourceIds.h"
@@ -174,7 +175,8 @@ void CvlTKFuiItemBase::OnReserveNetworkDevice()
     if (!heldElsewhere)
         outcome = sendRequest(m_framework, *bag, kRequestReserve, kReserve.text);
     if (heldElsewhere || isHeldByAnotherSystem(outcome)) {
-        if (!userAllowsOverride())
+        // The explorer may have shut us down while the user was asked.
+        if (!userAllowsOverride() || hasShutDown(provider()))
             return;
         outcome = sendRequest(m_framework, *bag, kRequestOverride, kReserve.text);
     }

@@ -51,11 +51,11 @@ void addSubmenu(MenuWriter& menu, const MenuEntry& title, std::span<const MenuEn
 }
 
 /// Null for a system that cannot be changed, once the user has been told why.
-SharedSessionCell getRemoteSession(const std::wstring& address)
+SharedSessionCell getRemoteSession(const std::wstring& address, const CvlComPtr<CvlTKFuiProvider>& provider)
 {
     // To the driver an empty address is the local system, whose devices the user does not mean.
     tStatus2 status;
-    SharedSessionCell cell = address.empty() ? nullptr : CvlTKFuiProvider::GetSessionForMachine(address, status);
+    SharedSessionCell cell = address.empty() ? nullptr : sessionForMachine(provider.get(), address, status);
     const bool reachable = useSession(cell, status) != nullptr;
     if (reachable && !IsRemoteSystemLocked(address))
         return cell;
@@ -71,7 +71,7 @@ SharedSessionCell GetSessionForItem(const Panel& panel, const CvlComPtr<CvlTKFui
 {
     const std::uint32_t location = panel.read(control::kConfigLocation).value_or(kLocationUnknown);
     if (location == kLocationRemote)
-        return getRemoteSession(panel.read(control::kIpAddress).value_or(L""));
+        return getRemoteSession(panel.read(control::kIpAddress).value_or(L""), provider);
     return provider && location != kLocationUnknown ? provider->GetLocalSession() : nullptr;
 }
 

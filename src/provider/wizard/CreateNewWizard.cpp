@@ -68,7 +68,7 @@ STDMETHODIMP CvlTKFuiCreateNewWizard::RunEntry(const VLIM* target, const GUID* e
             nProviderUtils::runDeviceDiscovery(config.get(), uiSession.get(), nProviderUtils::isLocalTarget(*target),
                                                status);
         } else {
-            CreateSimulatedDevice(storage, *entryId, *result, status);
+            CreateSimulatedDevice(provider(), storage, *entryId, *result, status);
         }
 
         if (!status.isError())

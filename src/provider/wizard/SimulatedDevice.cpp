@@ -3,6 +3,7 @@
 #include "framework/moniker/StorageMoniker.h"
 #include "panels/shared/ModalGX2.h"
 #include "provider/ProgressWorker.h"
+#include "provider/Provider.h"
 #include "resources/ResourceIds.h"
 #include "support/Text.h"
 #include "support/ui/WinApp.h"
@@ -135,14 +136,15 @@ void CreateOfflineDevice(const tOvsStorageRef& storage, const DeviceChoice& choi
 
 } // namespace
 
-void CreateSimulatedDevice(const tOvsStorageRef& storage, const GUID& entry, VLIM& result, tStatus2& status)
+void CreateSimulatedDevice(const CovProvider* provider, const tOvsStorageRef& storage, const GUID& entry, VLIM& result,
+                           tStatus2& status)
 {
     if (status.isError())
         return;
 
     const std::optional<DeviceChoice> choice =
         entry == kEntrySimulatedDevice ? ChooseSimulatedDevice(storage, status) : DeviceChoice{.deviceClass = entry};
-    if (!choice)
+    if (!choice || hasShutDown(provider))
         return;
 
     if (isClassMissing(storage, choice->deviceClass))

@@ -179,6 +179,18 @@ TEST_F(NetworkDevices, AnotherSystemsReservationIsOverriddenOnlyOnYes)
     EXPECT_EQ(reservationOf(shown), 7000U);
 }
 
+TEST_F(NetworkDevices, AnOverrideIsNotSentWhenTheShutdownCameDuringTheQuestion)
+{
+    const Device shown = networkDevice(7002);
+    host.onMessageBox = [&](const ShownMessage&) {
+        host.disconnect();
+        return IDYES;
+    };
+    choose(shown.item, kReserve);
+    EXPECT_EQ(callCount(kPersist), 0);
+    EXPECT_EQ(reservationOf(shown), 7002U);
+}
+
 TEST_F(NetworkDevices, APlainRequestThatIsRefusedAsksToOverride)
 {
     for (const auto& [answer, reservation] : {std::pair{IDNO, 7002UL}, std::pair{IDYES, 7000UL}}) {
@@ -424,6 +436,18 @@ TEST_F(MeasurementDevices, ConfigureSavesOnOkAndResetsOnRequest)
     EXPECT_THAT(driverCalls(), ElementsAre("pvSaveConfiguration", "deviceReset"));
     EXPECT_THAT(host.log().messages, IsEmpty());
     EXPECT_EQ(openCount(kConfigUISession), 1);
+}
+
+TEST_F(MeasurementDevices, ConfigureNeitherSavesNorResetsWhenTheShutdownCameDuringTheSheet)
+{
+    const Device shown = board({}, {}, kWindowsTarget);
+    panelScript(kPage).user = {user::enters(L"ResetDeviceOnExit", true), [&](ScriptedPanel& page) {
+                                   host.disconnect();
+                                   PostMessageA(GetAncestor(page.frontPanel(), GA_ROOT), PSM_PRESSBUTTON, PSBTN_OK, 0);
+                               }};
+    recordCalls();
+    EXPECT_EQ(choose(shown.item, L"Configure..."), S_OK);
+    EXPECT_THAT(driverCalls(), IsEmpty());
 }
 
 TEST_F(MeasurementDevices, AFailedSaveOrResetIsShown)
