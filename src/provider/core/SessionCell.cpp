@@ -26,7 +26,7 @@ struct SessionCache {
     };
 
     Brindle::CvlCS lock ACQUIRED_BEFORE(SessionCell::m_lock); ///< held while the cells are closed
-    std::map<std::wstring, Entry> entries GUARDED_BY(lock); ///< by upper-cased machine name
+    std::map<std::wstring, Entry> entries GUARDED_BY(lock);   ///< by upper-cased machine name
     std::map<const SessionClaim*, ClaimState> claims GUARDED_BY(lock);
 };
 
