@@ -114,13 +114,13 @@ CvlComPtr<IovHostServices> CovProvider::GetCurrentHostServices() noexcept
 
 void CovProvider::EnterInFirstTable(CovItemUI& item)
 {
-    assert(item.provider() == this);
+    assert(item.provider().get() == this);
     m_liveItems->first.enter(item);
 }
 
 void CovProvider::EnterInSecondTable(CovItemUI& item)
 {
-    assert(item.provider() == this);
+    assert(item.provider().get() == this);
     m_liveItems->second.enter(item);
 }
 

@@ -68,7 +68,7 @@ STDMETHODIMP CvlTKFuiCreateNewWizard::RunEntry(const VLIM* target, const GUID* e
             nProviderUtils::runDeviceDiscovery(config.get(), uiSession.get(), nProviderUtils::isLocalTarget(*target),
                                                status);
         } else {
-            CreateSimulatedDevice(provider(), storage, *entryId, *result, status);
+            CreateSimulatedDevice(provider().get(), storage, *entryId, *result, status);
         }
 
         if (!status.isError())
@@ -101,15 +101,16 @@ STDMETHODIMP CvlTKFuiCreateNewWizard::GetEntriesForItem2(GUID category, const VL
     });
 }
 
-IovHost* CvlTKFuiCreateNewWizard::host() const noexcept
+CvlComPtr<IovHost> CvlTKFuiCreateNewWizard::host() const noexcept
 {
-    return provider() ? provider()->GetHost() : nullptr;
+    const auto owner = provider();
+    return owner ? owner->GetHost() : nullptr;
 }
 
 std::wstring CvlTKFuiCreateNewWizard::machineOf(const VLIM& target) const
 {
     CvlComPtr<IUnknown> item;
-    if (IovHost* explorer = host())
+    if (const auto explorer = host())
         explorer->GetItemUI(&target, item.put());
     const CvlComPtr<IovSystemItem> systemItem{item};
     if (!systemItem) {
@@ -129,7 +130,7 @@ std::wstring CvlTKFuiCreateNewWizard::machineOf(const VLIM& target) const
 CovCreateNewWizard::Entries CvlTKFuiCreateNewWizard::entriesFor(const VLIM& target, const std::wstring& machine) const
 {
     CvlComPtr<IUnknown> systemItem;
-    getTargetSystemItem(host(), machine, systemItem);
+    getTargetSystemItem(host().get(), machine, systemItem);
 
     Entries entries;
     GUID group{};
