@@ -724,6 +724,21 @@ TEST_F(ChassisSynchronisation, AJobThatTheHostRefusesLeavesNothingBehind)
     EXPECT_EQ(openCount(kSyncSession), 0);
 }
 
+// Another component may still hold the chassis, and ask for a job, once the explorer has shut the provider down and
+// let go of its host.
+TEST_F(ChassisSynchronisation, NoJobIsStartedAfterTheShutdown)
+{
+    host.disconnect();
+    for (const auto operation :
+         {&ITelvoZELQSync::StartSyncAutoConfigure, &ITelvoZELQSync::StartSyncVerifyConnections}) {
+        GUID job{};
+        EXPECT_EQ((m_sync.get()->*operation)(&job, &m_status), E_FAIL);
+        EXPECT_EQ(job, GUID{});
+    }
+    EXPECT_EQ(callCount("openZELQSyncSession"), 0);
+    EXPECT_EQ(callCount("IovHost::QueueJob"), 0);
+}
+
 TEST_F(ChassisSynchronisation, TheItemMayGoBeforeOrWhileItsJobCompletes)
 {
     const auto releaseItem = [this] {
