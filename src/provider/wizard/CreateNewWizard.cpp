@@ -3,6 +3,7 @@
 #include "framework/StorageLoader.h"
 #include "framework/provider/Provider.h"
 #include "provider/DeviceDiscovery.h"
+#include "provider/Provider.h"
 #include "provider/wizard/SimulatedDevice.h"
 #include "resources/ResourceIds.h"
 #include "sdk/explorer/Resources.h"
@@ -49,6 +50,9 @@ STDMETHODIMP CvlTKFuiCreateNewWizard::RunEntry(const VLIM* target, const GUID* e
         return E_POINTER;
 
     return guarded([&] {
+        // The explorer may keep the wizard past the shutdown, when the host may be gone; nor is a session to open.
+        if (hasShutDown(provider().get()))
+            return E_FAIL;
         const std::wstring machine = machineOf(*target);
         HRESULT opened = S_OK;
         const tOvsStorageRef storage(GetStorageConfiguration(kStorageOptions, machine.c_str(), &opened));
@@ -85,6 +89,9 @@ STDMETHODIMP CvlTKFuiCreateNewWizard::GetEntriesForItem2(GUID category, const VL
         return E_POINTER;
 
     return guarded([&] {
+        // The explorer may keep the wizard past the shutdown, when the host may be gone.
+        if (hasShutDown(provider().get()))
+            return S_OK;
         const std::wstring machine = machineOf(*target);
         tStatus2 status;
         if (!isDriverCompatible(machine, status) || (category != kCategoryDevice && category != kCategoryRemoteDevice))
