@@ -2,11 +2,14 @@
 #include "provider/assistant/HiddenWindow.h"
 #include "support/DelayLoad.h"
 #include "support/ui/WinApp.h"
+#include "support/ui/Wnd.h"
 #include "surroundings/installation/Help.h"
 
 #include <htmlhelp.h>
 
 namespace {
+
+constexpr DWORD kMessagesInsideWaitMilliseconds = 2000;
 
 class CvlTKFuiApp final : public CWinApp {
 public:
@@ -27,6 +30,9 @@ public:
     int ExitInstance() noexcept override
     {
         nProviderUtils::unhookHiddenWindows();
+        // A thread that has just handed a hidden window back, or is inside a message of another window of ours, is
+        // still on its way out of our code.
+        CWnd::AwaitMessagesInside(kMessagesInsideWaitMilliseconds);
         return CWinApp::ExitInstance();
     }
 

@@ -24,6 +24,11 @@ const LaunchMessages kLaunchMessages{
     .paramInWParam = true,
 };
 
+// Posted by a page that the sheet control has made or made active, so that its panel is called outside the
+// control's calls.
+const UINT kStartPanelMessage = RegisterWindowMessageA("CGXPropPage::StartPanel");
+const UINT kActivatePanelMessage = RegisterWindowMessageA("CGXPropPage::ActivatePanel");
+
 constexpr DWORD kStartDelayMs = 150;
 constexpr DWORD kPollMs = 50;
 constexpr DWORD kHelpFileBufferSize = 256;
@@ -116,12 +121,16 @@ void CGXPropPage::SetControls(const char* dispatchData)
 BOOL CGXPropPage::OnInitDialog()
 {
     const BOOL result = CPropertyPage::OnInitDialog();
-    StartPanel();
+    m_startDue = true;
+    PostMessageA(GetSafeHwnd(), kStartPanelMessage, 0, 0);
     return result;
 }
 
 void CGXPropPage::StartPanel() noexcept
 {
+    if (!GetSafeHwnd() || !std::exchange(m_startDue, false))
+        return;
+
     // Each call may pump a message in which the explorer destroys the sheet's owner, and this page with the sheet.
     // The page's end has then stopped the panel, and what was started after that is stopped the same way.
     const auto goneMeanwhile = [this] {
@@ -161,10 +170,18 @@ void CGXPropPage::StopPanel() noexcept
 bool CGXPropPage::OnSetActive()
 {
     const bool result = CPropertyPage::OnSetActive();
-    controls().activate(GetSafeHwnd());
-    if (m_frontPanel)
-        SetWindowPos(m_frontPanel, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
+    ++m_activationsDue;
+    PostMessageA(GetSafeHwnd(), kActivatePanelMessage, 0, 0);
     return result;
+}
+
+void CGXPropPage::ActivatePanel() noexcept
+{
+    for (; m_activationsDue > 0 && GetSafeHwnd(); --m_activationsDue) {
+        controls().activate(GetSafeHwnd());
+        if (m_frontPanel)
+            SetWindowPos(m_frontPanel, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
+    }
 }
 
 void CGXPropPage::OnOK()
@@ -207,6 +224,15 @@ LRESULT CGXPropPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             tStatus2 dropped;
             return runMessageBoxPanel(request, m_handles, *this, controls(), dropped);
         });
+    }
+
+    if (message == kStartPanelMessage) {
+        StartPanel();
+        return 0;
+    }
+    if (message == kActivatePanelMessage) {
+        ActivatePanel();
+        return 0;
     }
 
     switch (message) {

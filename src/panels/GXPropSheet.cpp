@@ -64,6 +64,12 @@ BOOL CGXPropSheet::OnInitDialog()
 {
     SIZE pageSize = GetLargestFrontPanel();
     const BOOL result = CPropertySheet::OnInitDialog();
+    // Before the sheet is laid out and shown, the first page's panel starts, which may see the sheet go.
+    CGXPropPage& first = *m_pages.front();
+    first.StartPanel();
+    first.ActivatePanel();
+    if (!GetSafeHwnd())
+        return result;
     AddStyle(0, WS_EX_CONTROLPARENT);
 
     // The pages are at least as wide as the row of buttons, which ends where the tab control does.
@@ -81,6 +87,7 @@ BOOL CGXPropSheet::OnInitDialog()
     AddStyle(WS_CLIPCHILDREN);
     TrimAndCentre();
     SetActivePage(0);
+    first.ActivatePanel();
     return result;
 }
 

@@ -81,10 +81,9 @@ private:
 
 CvlTKFuiProvider::~CvlTKFuiProvider()
 {
-    // Closed first, so that a job that is still running cannot set the flag again.
+    // Closed as it leaves the count, so that a job that is still running cannot count it again.
     if (m_localSession)
-        m_localSession->close();
-    LocalSession::clearProviderLoaded();
+        m_localSession->unload();
 }
 
 CvlComPtr<CvlTKFuiProvider> CvlTKFuiProvider::current() noexcept
@@ -123,6 +122,9 @@ STDMETHODIMP CvlTKFuiProvider::Uninitialize() noexcept
 {
     // First, since the rest pumps the explorer's messages, in which it may bind items or run commands.
     m_sessions.stop();
+    HWND mainWindow = nullptr;
+    if (const CvlComPtr<IovHostServices> services = GetHostServices())
+        services->GetMainWindow(&mainWindow);
     if (const auto session = localSession()) {
         guarded([&] { session->wait(); });
         session->close();
@@ -130,10 +132,10 @@ STDMETHODIMP CvlTKFuiProvider::Uninitialize() noexcept
     UnadviseStorageObservers();
     // The sessions that another provider still uses stay open for it.
     m_sessions.close();
-    nProviderUtils::destroyHiddenWindows();
+    nProviderUtils::destroyHiddenWindows(mainWindow);
     const HRESULT result = CovProvider::Uninitialize();
     // Until the host services were gone, another thread could still post.
-    nProviderUtils::destroyHiddenWindows();
+    nProviderUtils::destroyHiddenWindows(mainWindow);
     return result;
 }
 

@@ -314,6 +314,100 @@ TEST_F(Lifecycle, OneProvidersShutdownStopsOnlyItsOwnItems)
     }
 }
 
+// A window that the shutdown could not close at once closes when its thread comes back. As a child window goes, it
+// waits for its parent's thread, which shutdown code holds up until the module is released and unloaded. The thread
+// of the window is busy at the shutdown either inside one of the window's messages or elsewhere.
+TEST_F(Lifecycle, AHiddenWindowThatClosesWhileTheModuleUnloadsKeepsNoCodeOfItOnItsThread)
+{
+    const HWND mainWindow = host.mainWindow();
+    const auto newEvent = [] { return UniqueHandle(CreateEventA(nullptr, TRUE, FALSE, nullptr)); };
+    for (const bool insideItsMessage : {true, false}) {
+        SCOPED_TRACE(insideItsMessage ? "busy inside the window's message" : "busy elsewhere");
+        const UniqueHandle posted = newEvent(), running = newEvent(), release = newEvent(), finished = newEvent();
+        onCall("IovHostServices::NotifyObject", [&] {
+            SetEvent(running.get());
+            WaitForSingleObject(release.get(), INFINITE);
+        });
+        std::optional<Module> module(std::in_place);
+        auto provider = module->provider();
+        ASSERT_EQ(host.connect(provider.get()), S_OK);
+        ASSERT_EQ(host.runJobs(), S_OK);
+
+        DWORD assistantThread = 0;
+        int leftOpen = -1;
+        std::thread assistant([&] {
+            assistantThread = GetCurrentThreadId();
+            findExport<void __stdcall(const char*)>(module->handle(), "_pvBrowseToItem@4")("");
+            SetEvent(posted.get());
+            if (!insideItsMessage)
+                WaitForSingleObject(release.get(), INFINITE);
+            for (MSG message; GetMessageA(&message, nullptr, 0, 0) > 0;)
+                DispatchMessageA(&message);
+            leftOpen = hiddenWindowsOf(mainWindow);
+            SetEvent(finished.get());
+        });
+        waitPumping(posted.get());
+        if (insideItsMessage)
+            waitPumping(running.get());
+        EXPECT_EQ(host.disconnect(), S_OK);
+        SetEvent(release.get());
+
+        // The next message sent to this thread is the window's notice to its parent as it goes; it stays unanswered.
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_SENDMESSAGE);
+        provider.reset();
+        module.reset();
+        EXPECT_FALSE(Module::isInMemory());
+
+        PostThreadMessageA(assistantThread, WM_QUIT, 0, 0);
+        waitPumping(finished.get());
+        assistant.join();
+        EXPECT_EQ(leftOpen, 0);
+    }
+}
+
+// The thread of a window that the shutdown left to it is let go just as the module unloads, while it is still inside
+// the window's message. It must have left our code before the unload is over. Which comes first is a race, run a few
+// times.
+TEST_F(Lifecycle, TheUnloadWaitsForAThreadThatIsInsideAHiddenWindowsMessage)
+{
+    const HWND mainWindow = host.mainWindow();
+    const auto newEvent = [] { return UniqueHandle(CreateEventA(nullptr, TRUE, FALSE, nullptr)); };
+    for (int round = 1; round <= 4; ++round) {
+        SCOPED_TRACE(round);
+        const UniqueHandle running = newEvent(), unloading = newEvent(), finished = newEvent();
+        onCall("IovHostServices::NotifyObject", [&] {
+            SetEvent(running.get());
+            WaitForSingleObject(unloading.get(), INFINITE);
+        });
+        std::optional<Module> module(std::in_place);
+        auto provider = module->provider();
+        ASSERT_EQ(host.connect(provider.get()), S_OK);
+        ASSERT_EQ(host.runJobs(), S_OK);
+
+        DWORD assistantThread = 0;
+        int leftOpen = -1;
+        std::thread assistant([&] {
+            assistantThread = GetCurrentThreadId();
+            findExport<void __stdcall(const char*)>(module->handle(), "_pvBrowseToItem@4")("");
+            for (MSG message; GetMessageA(&message, nullptr, 0, 0) > 0;)
+                DispatchMessageA(&message);
+            leftOpen = hiddenWindowsOf(mainWindow);
+            SetEvent(finished.get());
+        });
+        waitPumping(running.get());
+        EXPECT_EQ(host.disconnect(), S_OK);
+        provider.reset();
+        SetEvent(unloading.get());
+        module.reset();
+        EXPECT_FALSE(Module::isInMemory());
+
+        PostThreadMessageA(assistantThread, WM_QUIT, 0, 0);
+        waitPumping(finished.get());
+        assistant.join();
+        EXPECT_EQ(leftOpen, 0);
+    }
+}
+
 TEST_F(Lifecycle, SharesOneProviderUnlessAskedForANewOne)
 {
     const Module module;
@@ -328,6 +422,54 @@ TEST_F(Lifecycle, SharesOneProviderUnlessAskedForANewOne)
     EXPECT_EQ(host.connect(own.get()), S_OK);
     EXPECT_EQ(host.runJobs(), S_OK);
     EXPECT_TRUE(isProviderLoaded(module));
+    host.disconnect();
+}
+
+// A provider of its own has a host of its own. Either may be shut down and released first.
+TEST_F(Lifecycle, IsLoadedWhileAnyOfItsProvidersIs)
+{
+    for (const bool ownGoesFirst : {true, false}) {
+        SCOPED_TRACE(ownGoesFirst ? "the provider of its own goes first" : "the shared provider goes first");
+        const Module module;
+        auto shared = module.provider();
+        auto own = module.provider(true);
+        Host ownHost;
+        ASSERT_EQ(host.connect(shared.get()), S_OK);
+        ASSERT_EQ(host.runJobs(), S_OK);
+        ASSERT_EQ(ownHost.connect(own.get()), S_OK);
+        ASSERT_EQ(ownHost.runJobs(), S_OK);
+
+        const auto [firstHost, first] = ownGoesFirst ? std::tie(ownHost, own) : std::tie(host, shared);
+        const auto [lastHost, last] = ownGoesFirst ? std::tie(host, shared) : std::tie(ownHost, own);
+        firstHost.disconnect();
+        first.reset();
+        EXPECT_TRUE(isProviderLoaded(module));
+        lastHost.disconnect();
+        last.reset();
+        EXPECT_FALSE(isProviderLoaded(module));
+    }
+}
+
+// A provider of its own, with a host of its own, is shut down and released while a deletion waits on the current
+// provider's hidden window. The provider of its own is made first, as one made later leaves no current provider.
+TEST_F(Lifecycle, AnotherProvidersShutdownLeavesTheHiddenWindowAndItsWork)
+{
+    const GUID task = addTask(L"Task");
+    const Module module;
+    auto own = module.provider(true);
+    const auto current = module.provider();
+    Host ownHost;
+    ASSERT_EQ(ownHost.connect(own.get()), S_OK);
+    ASSERT_EQ(ownHost.runJobs(), S_OK);
+    ASSERT_EQ(host.connect(current.get()), S_OK);
+    ASSERT_EQ(host.runJobs(), S_OK);
+    findExport<void __stdcall(const char*)>(module.handle(), "_deleteProviderTaskOrChannel@4")(
+        GuidToPlainText(model()->driverObject(task).id).c_str());
+    ownHost.disconnect();
+    own.reset();
+    pumpMessages();
+    EXPECT_FALSE(model()->findObject(task));
+    EXPECT_EQ(hiddenWindowsOf(host.mainWindow()), 1);
     host.disconnect();
 }
 

@@ -412,25 +412,95 @@ TEST_F(SheetFirstPaintIsolated, OnlyTheFirstPageEverPaintedActivatesItsPanelOnPa
     EXPECT_EQ(later.DoModal(), IDCANCEL);
 }
 
+TEST_F(Sheet, EndsCleanlyWhenItsOwnerGoesWhileAPageCallsItsPanel)
+{
+    // The explorer may destroy the sheet's owner in a message that a page pumps as it calls its panel. The page must
+    // not call it inside the system's sheet control: as the control makes the page or makes it active, when the sheet
+    // opens or the user turns to the page, nor as the control tells the page that the user confirmed the sheet.
+    enum class Then {
+        Nothing,
+        TurnsToAPage,
+        Confirms
+    };
+    struct Case {
+        const char* when;
+        const char* call; ///< in which the owner goes; none: once the sheet is open
+        bool asFirstPageOpens;
+        Then then; ///< what the user does, with the owner going in the call
+        int runs;
+        int result;
+    };
+    for (const auto& [when, call, asFirstPageOpens, then, runs, result] : {
+             Case{"as the first page starts", "IvlPVBroker::SetFrontPanelOpen", true, Then::Nothing, 0, IDCANCEL},
+             Case{"as the first page is activated", "IvlPVBroker::ActivateFrontPanel", true, Then::Nothing, 1,
+                  IDCANCEL},
+             Case{"as a page turned to starts", "IvlPVBroker::SetFrontPanelOpen", false, Then::TurnsToAPage, 1,
+                  IDCANCEL},
+             Case{"as a page turned to is activated", "IvlPVBroker::ActivateFrontPanel", false, Then::TurnsToAPage, 2,
+                  IDCANCEL},
+             Case{"as the confirmed sheet applies a page", "IvlPVBroker::GetBoolControl", false, Then::Confirms, 1,
+                  IDOK},
+             Case{"once the sheet is open", nullptr, false, Then::Nothing, 1, IDCANCEL},
+         }) {
+        SCOPED_TRACE(when);
+        recordCalls();
+        UniqueWindow owner(
+            CreateWindowA("STATIC", "Owner", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr));
+        const HWND ownerWindow = owner.get();
+        CGXPropSheet orphan{openObject(device).get(), config.get(), 22, nullptr, ownerWindow};
+        bool inControl = false;
+        const auto ownerGoesInTheCall = [&] {
+            onCall(call, [&] {
+                if (!owner)
+                    return;
+                // The control would go on with its state freed, which only sometimes shows as a crash.
+                EXPECT_TRUE(orphan.GetSafeHwnd() && !inControl)
+                    << "a page calls its panel once the control has returned";
+                owner.reset();
+            });
+        };
+        if (asFirstPageOpens)
+            ownerGoesInTheCall();
+        wide.user = {[&](ScriptedPanel&) {
+            if (then == Then::Nothing) {
+                owner.reset();
+                return;
+            }
+            ownerGoesInTheCall();
+            inControl = true;
+            if (then == Then::TurnsToAPage)
+                orphan.SetActivePage(1);
+            else
+                SendMessageA(orphan.GetSafeHwnd(), PSM_PRESSBUTTON, PSBTN_OK, 0);
+            inControl = false;
+        }};
+        tall.user = {pressesSheetButton(IDOK)};
+        orphan.AddPage("Wide.gxt");
+        orphan.AddPage("Tall.gxt");
+
+        EXPECT_EQ(orphan.DoModal(), result);
+        if (call)
+            onCall(call, {});
+        EXPECT_FALSE(IsWindow(ownerWindow));
+        EXPECT_EQ(callCount("IvlPVBroker::RunGX"), runs) << "a page that is gone starts no panel";
+        EXPECT_FALSE(lastPanel(L"Wide.gxt")->isRunning());
+        if (const auto turnedTo = lastPanel(L"Tall.gxt")) {
+            EXPECT_FALSE(turnedTo->isRunning());
+        }
+        EXPECT_THAT(openFrames(), IsEmpty());
+
+        // The process is still sound for the next sheet.
+        CGXPropSheet next{openObject(device).get(), config.get(), 22, nullptr, mainWindow};
+        wide.user = {[&](ScriptedPanel&) { next.SetActivePage(1); }};
+        tall.user = {pressesSheetButton(IDCANCEL)};
+        next.AddPage("Wide.gxt");
+        next.AddPage("Tall.gxt");
+        EXPECT_EQ(next.DoModal(), IDCANCEL);
+    }
+}
+
 /// The places where a process looks for libraries cannot be put back.
 using SheetIsolated = Sheet;
-
-TEST_F(SheetIsolated, APageWhoseSheetGoesAsItOpensStartsNoPanel)
-{
-    // The explorer may destroy the sheet's owner in a message that the page pumps as it opens its front panel. The
-    // system's sheet control is then destroyed inside its own creation, and the process is not sound after it.
-    UniqueWindow owner(CreateWindowA("STATIC", "Owner", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr));
-    const HWND ownerWindow = owner.get();
-    CGXPropSheet orphan{openObject(device).get(), config.get(), 22, nullptr, ownerWindow};
-    orphan.AddPage("Wide.gxt");
-    onCall("IvlPVBroker::SetFrontPanelOpen", [&] { owner.reset(); });
-    orphan.DoModal();
-    onCall("IvlPVBroker::SetFrontPanelOpen", {});
-    EXPECT_FALSE(IsWindow(ownerWindow));
-    EXPECT_EQ(callCount("IvlPVBroker::RunGX"), 0);
-    EXPECT_FALSE(lastPanel(L"Wide.gxt")->isRunning());
-    EXPECT_THAT(openFrames(), IsEmpty());
-}
 
 TEST_F(SheetIsolated, OpensWithAnEmptyPageWhenTheAccessLibraryCannotBeLoaded)
 {

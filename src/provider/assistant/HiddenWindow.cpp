@@ -19,15 +19,26 @@ constexpr char kTitle[] = "CvlTKFuiProvider_tHiddenWindow";
 constexpr RECT kBounds{0, 0, 20, 20};
 constexpr UINT kControlId = 1234;
 constexpr UINT kCloseTimeoutMilliseconds = 2000;
+constexpr DWORD kUnloadWaitMilliseconds = 2000;
+
+// Only a window's own thread can destroy it, and as a child window goes it waits for its parent's thread. The
+// shutdown, on another thread, asks a window to close and answers that wait while it waits for the reply. A window
+// whose thread does not reply in time is handed back its own procedure at once, and so closes later without any of
+// our code, unless its thread is inside one of its messages. Then the window is left to that thread, which hands it
+// back and asks it to close as it leaves the last of those messages, and never closes it through our code. The
+// unload does the same for a thread that has not left yet, once it has; it waits a while for that, as nothing of
+// ours may be on a thread's stack once the module has gone.
 
 /// Guards the table, every window's functions and stage, and the windows left to their threads. It is never held
-/// while a message is sent or a function runs.
+/// while a message is sent or a function runs. Where it is held with the window layer's lock, it is taken first.
 Brindle::CvlCS g_lock;
 
 class tHiddenWindow;
 
-/// The windows that the shutdown has left to their threads, until each has had its last message.
+/// The windows left to their threads, until each is handed back its own procedure or has had its last message.
 std::set<tHiddenWindow*> g_leftToTheirThreads GUARDED_BY(g_lock);
+/// Set whenever a window leaves that set on its own thread.
+const UniqueHandle g_aWindowLeft(CreateEventA(nullptr, FALSE, FALSE, nullptr));
 
 /// Owns the functions that are on their way to it, so that none is lost and no stray message is taken for one.
 class tHiddenWindow final : public CWnd {
@@ -60,38 +71,68 @@ public:
         dropped.swap(m_functions);
     }
 
-    /// Lets go of a window that is out of the table. Only a window's own thread can destroy it, and that thread may
-    /// still be inside one of its messages. So a window of another thread is asked to close and then belongs to its
-    /// thread, which frees it with its last message. One whose thread does not answer in time closes when its thread
-    /// comes back to it.
-    static void close(std::unique_ptr<tHiddenWindow> window) noexcept
+    /// Lets go of a window that is out of the table. `awaitReply` is for the shutdown; the unload, which runs under the
+    /// loader lock, sends nothing.
+    static void close(std::unique_ptr<tHiddenWindow> window, bool awaitReply) noexcept
     {
         const HWND handle = window->m_handle;
         if (!handle || GetWindowThreadProcessId(handle, nullptr) == GetCurrentThreadId())
             return;
 
-        bool ending = false;
+        tHiddenWindow* left = nullptr;
         {
             const ScopedLock lock(g_lock);
-            ending = window->m_stage == Stage::ending;
+            const bool ending = window->m_stage == Stage::ending;
             // Otherwise its last message is over, or it went with its thread: either way no thread comes back to it.
             if (!ending && !window->isAlive())
                 return;
-            window->m_leftToItsThread = true;
-            tHiddenWindow* const left = window.release();
+            left = window.release();
+            left->m_leftToItsThread = true;
+            left->m_replyAwaited = awaitReply && !ending;
             // Only the unload looks for it there. The lock is taken again inside, where the analysis looks for it.
             guarded([&] {
                 const ScopedLock again(g_lock);
                 g_leftToTheirThreads.insert(left);
             });
+            if (ending)
+                return;
         }
-        if (!ending && !SendMessageTimeoutA(handle, WM_CLOSE, 0, 0, SMTO_NORMAL, kCloseTimeoutMilliseconds, nullptr))
-            PostMessageA(handle, WM_CLOSE, 0, 0);
+
+        const bool replied =
+            awaitReply && SendMessageTimeoutA(handle, WM_CLOSE, 0, 0, SMTO_NORMAL, kCloseTimeoutMilliseconds, nullptr);
+        // Out of the set, a window belongs to its thread, which may have freed it already.
+        if (const ScopedLock lock(g_lock); g_leftToTheirThreads.contains(left))
+            left->m_replyAwaited = false;
+        if (replied)
+            return;
+
+        // Posted now, ahead of whatever its thread is sent later: the window closes when its thread comes back.
+        PostMessageA(handle, WM_CLOSE, 0, 0);
+        std::unique_ptr<tHiddenWindow> takenBack;
+        if (const ScopedLock lock(g_lock); g_leftToTheirThreads.contains(left))
+            takenBack.reset(takeBack(left));
     }
 
-    /// For the module's unload, when no code of ours runs on any thread any more: the window keeps nothing of ours.
-    /// The caller owns the object again, and lets go of it.
-    void unhook() noexcept { UnsubclassWindow(); }
+    /// For the unload: hands back every window whose thread is not inside one of its messages. Says whether any is
+    /// left to a thread that is.
+    static bool takeBackAll() noexcept
+    {
+        for (;;) {
+            std::unique_ptr<tHiddenWindow> takenBack;
+            {
+                const ScopedLock lock(g_lock);
+                for (tHiddenWindow* window : g_leftToTheirThreads) {
+                    if (tHiddenWindow* const handedBack = takeBack(window)) {
+                        takenBack.reset(handedBack);
+                        break;
+                    }
+                }
+                if (!takenBack)
+                    return !g_leftToTheirThreads.empty();
+            }
+            PostMessageA(takenBack->m_handle, WM_CLOSE, 0, 0);
+        }
+    }
 
 private:
     enum class Stage {
@@ -100,15 +141,65 @@ private:
         ended,
     };
 
+    /// A window left to its thread that its thread is not inside: the caller owns it again, without its procedure.
+    static tHiddenWindow* takeBack(tHiddenWindow* window) noexcept REQUIRES(g_lock)
+    {
+        if (window->m_stage != Stage::open || !window->UnsubclassUnlessInUse())
+            return nullptr;
+        window->m_leftToItsThread = false;
+        g_leftToTheirThreads.erase(window);
+        return window;
+    }
+
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        LRESULT result = 0;
+        {
+            ++m_depth;
+            const ScopeExit leave([this] { --m_depth; });
+            result = handle(message, wParam, lParam);
+        }
+        if (m_depth == 0)
+            handBackIfLeft();
+        return result;
+    }
+
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam)
     {
         if (message == rootDispatchMessage())
             return OnRootDispatch(lParam);
+        if (message == WM_CLOSE && !closesThroughUs()) {
+            m_closeSetAside = true;
+            return 0;
+        }
         if (message == WM_NCDESTROY) {
             const ScopedLock lock(g_lock);
             m_stage = Stage::ending;
         }
         return CWnd::WindowProc(message, wParam, lParam);
+    }
+
+    /// Once the window is left to its thread, only while the shutdown waits for the reply, and so answers the parent.
+    bool closesThroughUs() const noexcept
+    {
+        const ScopedLock lock(g_lock);
+        return !m_leftToItsThread || m_replyAwaited;
+    }
+
+    /// On the window's thread, as it leaves the last of the window's messages. May delete the object.
+    void handBackIfLeft() noexcept
+    {
+        {
+            const ScopedLock lock(g_lock);
+            if (m_stage != Stage::open || !std::exchange(m_leftToItsThread, false))
+                return;
+            g_leftToTheirThreads.erase(this);
+        }
+        UnsubclassWindow();
+        if (m_closeSetAside)
+            PostMessageA(m_handle, WM_CLOSE, 0, 0);
+        delete this;
+        SetEvent(g_aWindowLeft.get());
     }
 
     void PostNcDestroy() noexcept override
@@ -117,12 +208,14 @@ private:
         {
             const ScopedLock lock(g_lock);
             m_stage = Stage::ended;
-            mine = m_leftToItsThread;
+            mine = std::exchange(m_leftToItsThread, false);
             if (mine)
                 g_leftToTheirThreads.erase(this);
         }
-        if (mine)
+        if (mine) {
             delete this;
+            SetEvent(g_aWindowLeft.get());
+        }
     }
 
     LRESULT OnRootDispatch(LPARAM address)
@@ -144,21 +237,32 @@ private:
     }
 
     HWND m_handle = nullptr; ///< set once, so that other threads can read it while the window's own clears its copy
+    int m_depth = 0;         ///< how deep its thread is in the window's messages; only that thread uses it
+    bool m_closeSetAside = false; ///< a WM_CLOSE that came inside one of them; only the window's thread uses it
     std::vector<UniqueThreadFnc> m_functions GUARDED_BY(g_lock);
     bool m_running GUARDED_BY(g_lock) = true;
     Stage m_stage GUARDED_BY(g_lock) = Stage::open;
     bool m_leftToItsThread GUARDED_BY(g_lock) = false;
+    bool m_replyAwaited GUARDED_BY(g_lock) = false; ///< the shutdown waits for its thread to close it
 };
 
 using HiddenWindows = std::map<HWND, std::unique_ptr<tHiddenWindow>>;
 
 HiddenWindows g_windows GUARDED_BY(g_lock); ///< by the explorer's main window
 unsigned g_shutdowns GUARDED_BY(g_lock) = 0;
+/// The count of shutdowns when each main window's was last shut down.
+std::map<HWND, unsigned> g_lastShutdownOf GUARDED_BY(g_lock);
 
 unsigned shutdowns() noexcept
 {
     const ScopedLock lock(g_lock);
     return g_shutdowns;
+}
+
+bool shutDownSince(HWND mainWindow, unsigned shutdownsBefore) noexcept REQUIRES(g_lock)
+{
+    const auto found = g_lastShutdownOf.find(mainWindow);
+    return found != g_lastShutdownOf.end() && found->second > shutdownsBefore;
 }
 
 bool hasHiddenWindow(HWND mainWindow) noexcept
@@ -181,7 +285,7 @@ void postToHiddenWindow(UniqueThreadFnc function)
     auto spare = hasHiddenWindow(mainWindow) ? nullptr : std::make_unique<tHiddenWindow>(mainWindow);
     {
         const ScopedLock lock(g_lock);
-        if (g_shutdowns == shutdownsBefore) {
+        if (!shutDownSince(mainWindow, shutdownsBefore)) {
             // The spare takes the place of a window that has gone, which is then let go as a spare would be.
             if (spare && !hasHiddenWindow(mainWindow))
                 g_windows[mainWindow].swap(spare);
@@ -190,36 +294,52 @@ void postToHiddenWindow(UniqueThreadFnc function)
         }
     }
     if (spare)
-        tHiddenWindow::close(std::move(spare));
+        tHiddenWindow::close(std::move(spare), /*awaitReply=*/true);
 }
 
-void destroyHiddenWindows() noexcept
+void destroyHiddenWindows(HWND mainWindow) noexcept
 {
-    HiddenWindows windows;
+    std::unique_ptr<tHiddenWindow> window;
     {
         const ScopedLock lock(g_lock);
-        ++g_shutdowns;
+        const unsigned shutdown = ++g_shutdowns;
+        // Without the note a post that began before would go on; the lock is taken again where the analysis looks.
+        guarded([&] {
+            const ScopedLock again(g_lock);
+            g_lastShutdownOf[mainWindow] = shutdown;
+        });
+        if (const auto found = g_windows.find(mainWindow); found != g_windows.end()) {
+            window = std::move(found->second);
+            g_windows.erase(found);
+            window->stopRunning();
+        }
+    }
+    if (window) {
+        window->dropFunctions();
+        tHiddenWindow::close(std::move(window), /*awaitReply=*/true);
+    }
+}
+
+void unhookHiddenWindows() noexcept
+{
+    HiddenWindows windows; // of providers that were released without a shutdown
+    {
+        const ScopedLock lock(g_lock);
         windows.swap(g_windows);
         for (const auto& [mainWindow, window] : windows)
             window->stopRunning();
     }
     for (auto& [mainWindow, window] : windows) {
         window->dropFunctions();
-        tHiddenWindow::close(std::move(window));
+        tHiddenWindow::close(std::move(window), /*awaitReply=*/false);
     }
-}
 
-void unhookHiddenWindows() noexcept
-{
-    std::set<tHiddenWindow*> windows;
-    {
-        const ScopedLock lock(g_lock);
-        windows.swap(g_leftToTheirThreads);
-    }
-    for (tHiddenWindow* window : windows) {
-        const std::unique_ptr<tHiddenWindow> owned(window);
-        owned->unhook();
-    }
+    // A window whose thread is still inside one of its messages after the wait stays as it is: its thread would
+    // return into a freed object as well as into the module that has gone.
+    const DWORD start = GetTickCount();
+    for (DWORD waited = 0; tHiddenWindow::takeBackAll() && waited < kUnloadWaitMilliseconds;
+         waited = GetTickCount() - start)
+        WaitForSingleObject(g_aWindowLeft.get(), kUnloadWaitMilliseconds - waited);
 }
 
 } // namespace nProviderUtils

@@ -26,11 +26,13 @@ namespace nProviderUtils {
 /// Without a main window the function is dropped.
 void postToHiddenWindow(UniqueThreadFnc function);
 
-/// Drops the functions that have not run yet. A window of a thread that is busy closes when that thread comes back
-/// to it, and runs nothing more.
-void destroyHiddenWindows() noexcept;
+/// For a provider's shutdown: lets go of the hidden window of the provider's own main window, and drops its functions
+/// that have not run yet. A window of a thread that is busy closes when that thread comes back to it, and runs nothing
+/// more. Other main windows' hidden windows are other providers'.
+void destroyHiddenWindows(HWND mainWindow) noexcept;
 
-/// For the module's unload: takes our code off the windows whose threads have not yet come back to close them.
+/// For the module's unload: lets go of every hidden window that is left, and waits a while for the threads that are
+/// still inside one of their messages.
 void unhookHiddenWindows() noexcept;
 
 } // namespace nProviderUtils

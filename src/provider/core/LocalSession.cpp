@@ -3,10 +3,12 @@
 #include "support/Boundary.h"
 
 #include <atomic>
+#include <utility>
 
 namespace {
 
-std::atomic<bool> g_providerLoaded;
+/// Providers that have opened their local session and have not been destroyed since.
+std::atomic<int> g_loadedProviders;
 
 } // namespace
 
@@ -21,7 +23,8 @@ HRESULT LocalSession::OpenLocalSession() noexcept
         }
         if (!m_cell)
             return E_FAIL;
-        g_providerLoaded = true;
+        if (!std::exchange(m_loaded, true))
+            ++g_loadedProviders;
         return S_OK;
     });
 }
@@ -41,12 +44,15 @@ void LocalSession::close() noexcept
         cell->close();
 }
 
-bool LocalSession::isProviderLoaded() noexcept
+void LocalSession::unload() noexcept
 {
-    return g_providerLoaded;
+    close();
+    const ScopedLock lock(m_lock);
+    if (std::exchange(m_loaded, false))
+        --g_loadedProviders;
 }
 
-void LocalSession::clearProviderLoaded() noexcept
+bool LocalSession::isProviderLoaded() noexcept
 {
-    g_providerLoaded = false;
+    return g_loadedProviders > 0;
 }

@@ -15,14 +15,16 @@ public:
     /// Waits until the job has finished. Null when it has opened nothing.
     SharedSessionCell wait();
     void close() noexcept;
+    /// For the provider's destructor: closes it, and the provider no longer counts as loaded.
+    void unload() noexcept;
 
-    /// Whether a provider has opened its local session, and has not been destroyed since.
+    /// Whether any provider has opened its local session, and has not been destroyed since.
     static bool isProviderLoaded() noexcept;
-    static void clearProviderLoaded() noexcept;
 
 private:
     vl::tolk::osdep::Event m_finished{/*manualReset=*/true, /*signalled=*/false};
     Brindle::CvlCS m_lock ACQUIRED_BEFORE(SessionCell::m_lock); ///< held while the cell is closed
     SharedSessionCell m_cell GUARDED_BY(m_lock);
     bool m_closed GUARDED_BY(m_lock) = false;
+    bool m_loaded GUARDED_BY(m_lock) = false; ///< counted among the loaded providers
 };

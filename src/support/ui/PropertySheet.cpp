@@ -52,7 +52,7 @@ LRESULT CPropertyPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         case PSN_SETACTIVE:
             return OnSetActive() ? 0 : -1;
         case PSN_APPLY:
-            OnOK();
+            m_confirmed = true;
             return PSNRET_NOERROR;
         case PSN_HELP:
             return SendMessageA(GetParent(GetSafeHwnd()), WM_COMMAND, kHelpCommand, 0);
@@ -95,7 +95,13 @@ int CPropertySheet::DoModal()
         return kNotOpened;
 
     ShowWindow(GetSafeHwnd(), SW_SHOWNORMAL);
-    return RunModalLoop();
+    const int result = RunModalLoop();
+    // Told outside the control's calls: a page may pump a message in which the sheet's owner, and the sheet, go.
+    for (CPropertyPage* page : m_pages) {
+        if (std::exchange(page->m_confirmed, false) && page->GetSafeHwnd())
+            guarded([page] { page->OnOK(); });
+    }
+    return result;
 }
 
 int CPropertySheet::GetActiveIndex() const noexcept

@@ -26,7 +26,8 @@ public:
 protected:
     /// False refuses the activation.
     virtual bool OnSetActive() { return true; }
-    /// The user has confirmed the sheet. Only pages that have been shown are told.
+    /// The user has confirmed the sheet. Only pages that have been shown are told, once the sheet's modal loop has
+    /// ended and before the sheet goes, so that what they do may see the sheet go.
     virtual void OnOK() {}
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -39,6 +40,7 @@ private:
 
     std::optional<std::string> m_title;
     bool m_hasHelp = false;
+    bool m_confirmed = false; ///< the control has told the page that the user confirmed the sheet
 };
 
 /// A modal sheet with one row of tabs. It has a Help button if one of its pages has help.

@@ -6,6 +6,7 @@
 #include "support/Text.h"
 #include "support/ui/WinApp.h"
 
+#include <atomic>
 #include <set>
 #include <unordered_map>
 
@@ -15,11 +16,19 @@ namespace {
 struct Subclassing {
     CWnd* firstObject = nullptr;
     WNDPROC originalProc = nullptr;
+    unsigned messagesInside = 0; ///< how deep the window's thread is in DispatchProc for it
 };
 
 // Not kept in window properties: reading one is a system call, and filling a list sends messages by the thousand.
 Brindle::CvlCS g_subclassLock;
 std::unordered_map<HWND, Subclassing> g_subclassed GUARDED_BY(g_subclassLock);
+
+// The frames of DispatchProc on every thread, so that the unload can wait until the threads have left our code. The
+// last thing a frame does is to leave the count and, only while the unload waits, to say so. A thread that unloads the
+// module from inside one of them is past helping, and only makes the wait last its time.
+std::atomic<int> g_framesInside;
+std::atomic<bool> g_unloadWaits;
+const UniqueHandle g_aFrameLeft(CreateEventA(nullptr, FALSE, FALSE, nullptr));
 
 Brindle::CvlCS g_classLock;
 std::set<std::string> g_classNames GUARDED_BY(g_classLock);
@@ -31,13 +40,34 @@ Subclassing subclassingOf(HWND window) noexcept
     return found != g_subclassed.end() ? found->second : Subclassing();
 }
 
-/// Can fail only for a window that has no entry yet.
-bool setSubclassing(HWND window, const Subclassing& subclassing) noexcept
+/// Can fail only for a window that has no entry yet. The count of messages inside stays.
+bool setSubclassing(HWND window, CWnd* firstObject, WNDPROC originalProc) noexcept
 {
     return SUCCEEDED(guarded([&] {
         const ScopedLock lock(g_subclassLock);
-        g_subclassed[window] = subclassing;
+        Subclassing& subclassing = g_subclassed[window];
+        subclassing.firstObject = firstObject;
+        subclassing.originalProc = originalProc;
     }));
+}
+
+/// For DispatchProc: what the window's message goes to, counted as one that its thread is inside.
+Subclassing enterMessage(HWND window) noexcept
+{
+    const ScopedLock lock(g_subclassLock);
+    const auto found = g_subclassed.find(window);
+    if (found == g_subclassed.end())
+        return {};
+    ++found->second.messagesInside;
+    return found->second;
+}
+
+void leaveMessage(HWND window) noexcept
+{
+    const ScopedLock lock(g_subclassLock);
+    // After WM_NCDESTROY the window has no entry; one that is subclassed again meanwhile counts from nothing.
+    if (const auto found = g_subclassed.find(window); found != g_subclassed.end() && found->second.messagesInside > 0)
+        --found->second.messagesInside;
 }
 
 void forgetSubclassing(HWND window) noexcept
@@ -137,8 +167,10 @@ bool CWnd::SubclassWindow(HWND window) noexcept
     if (m_window || !IsWindow(window))
         return false;
 
-    const auto [next, original] = subclassingOf(window);
-    if (!setSubclassing(window, {this, original ? original : currentProcOf(window)}))
+    const Subclassing existing = subclassingOf(window);
+    CWnd* const next = existing.firstObject;
+    const WNDPROC original = existing.originalProc;
+    if (!setSubclassing(window, this, original ? original : currentProcOf(window)))
         return false;
     if (!original)
         setProc(window, DispatchProc);
@@ -173,11 +205,22 @@ void CWnd::UnsubclassWindow() noexcept
     const WNDPROC original = subclassingOf(window).originalProc;
     // Somebody who has subclassed the window after us goes on calling our procedure, which then only passes on.
     if (next || currentProcOf(window) != DispatchProc) {
-        setSubclassing(window, {next, original});
+        setSubclassing(window, next, original);
     } else {
         setProc(window, original);
         forgetSubclassing(window);
     }
+}
+
+bool CWnd::UnsubclassUnlessInUse() noexcept
+{
+    // DispatchProc counts the messages under this lock, so none can begin between the look and the letting go. The
+    // calls below take it again.
+    const ScopedLock lock(g_subclassLock);
+    if (!m_window || subclassingOf(m_window).messagesInside != 0)
+        return false;
+    UnsubclassWindow();
+    return true;
 }
 
 bool CWnd::DestroyWindow() noexcept
@@ -225,9 +268,15 @@ LRESULT CALLBACK CWnd::StartProc(HWND window, UINT message, WPARAM wParam, LPARA
 
 LRESULT CALLBACK CWnd::DispatchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
 {
-    CWnd* const first = firstObjectOf(window);
-    const LRESULT result =
-        first ? first->Deliver(message, wParam, lParam) : callOriginalProc(window, message, wParam, lParam);
+    ++g_framesInside;
+    const Subclassing entered = enterMessage(window);
+    LRESULT result = 0;
+    if (entered.firstObject)
+        result = entered.firstObject->Deliver(message, wParam, lParam);
+    else if (entered.originalProc)
+        result = CallWindowProcA(entered.originalProc, window, message, wParam, lParam);
+    else if (const WNDPROC current = currentProcOf(window); current != DispatchProc)
+        result = CallWindowProcA(current, window, message, wParam, lParam); // given back by another thread just now
 
     if (message == WM_NCDESTROY) {
         // Every object must hear of the end, even if one before it has kept the message to itself.
@@ -235,7 +284,23 @@ LRESULT CALLBACK CWnd::DispatchProc(HWND window, UINT message, WPARAM wParam, LP
             left->Deliver(message, wParam, lParam);
         forgetSubclassing(window);
     }
+    leaveMessage(window);
+    --g_framesInside;
+    if (g_unloadWaits)
+        SetEvent(g_aFrameLeft.get());
     return result;
+}
+
+bool CWnd::AwaitMessagesInside(DWORD milliseconds) noexcept
+{
+    g_unloadWaits = true;
+    const DWORD start = GetTickCount();
+    for (DWORD waited = 0; g_framesInside > 0; waited = GetTickCount() - start) {
+        if (waited >= milliseconds)
+            return false;
+        WaitForSingleObject(g_aFrameLeft.get(), milliseconds - waited);
+    }
+    return true;
 }
 
 LRESULT CWnd::Deliver(UINT message, WPARAM wParam, LPARAM lParam) noexcept

@@ -25,6 +25,9 @@ public:
     /// Sees the messages of an existing window before it does. Of several objects, the last to come is asked first.
     bool SubclassWindow(HWND window) noexcept;
     void UnsubclassWindow() noexcept;
+    /// The same from any thread, unless the window's thread is inside one of its messages. Says whether it let go; an
+    /// object without a window has nothing to let go of.
+    bool UnsubclassUnlessInUse() noexcept;
 
     virtual bool DestroyWindow() noexcept;
 
@@ -32,6 +35,9 @@ public:
 
     /// Windows keeps a DLL's classes after the DLL has gone, and with them the address of a procedure.
     static void UnregisterClasses() noexcept;
+    /// For the unload: waits, at most this long, until no thread is inside a message of one of the objects' windows.
+    /// Says whether none is.
+    static bool AwaitMessagesInside(DWORD milliseconds) noexcept;
 
 protected:
     /// An override passes what it does not handle to its base. What it throws fails a WM_CREATE; any other message
