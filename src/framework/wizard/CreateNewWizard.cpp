@@ -121,7 +121,7 @@ OvkCreateNewRecord* CovCreateNewWizard::makeRecords(const Entries& entries) cons
 void CovCreateNewWizard::notifyObjectCreated(const VLIM& object) const
 {
     const auto owner = provider();
-    if (IovHost* host = owner ? owner->GetHost() : nullptr)
+    if (const auto host = owner ? owner->GetHost() : nullptr)
         host->NotifyObjectCreated(&object);
 }
 

@@ -111,6 +111,16 @@ TEST_F(NetworkDevices, TheEntriesFollowTheReservation)
     }
 }
 
+// The explorer may still build the menus of a device that something holds past the shutdown, when its host may be
+// gone. On a remote system the menus ask the host what kind of system it is.
+TEST_F(NetworkDevices, MenusBuiltAfterTheShutdownAskNoHost)
+{
+    const Device remote = networkDevice(7001, kWindowsTarget);
+    host.disconnect();
+    EXPECT_THAT(layoutOf(popupMenuOf(remote.item.get())), ElementsAre("Help 3080"));
+    EXPECT_THAT(layoutOf(toolbarOf(remote.item.get())), IsEmpty());
+}
+
 TEST_F(NetworkDevices, ReservingAndReleasingReachTheDevicesOwnSystem)
 {
     for (const wchar_t* machine : {L"", kLinuxTarget}) {
