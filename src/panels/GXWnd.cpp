@@ -252,17 +252,19 @@ void CovGXWnd::WaitUntilReadyToShow()
     const bool needsActivation = GetEnvironmentVersion() < kFirstSelfActivatingVersion;
     if (needsActivation)
         panel().activate(GetSafeHwnd());
-    PollReadyToShow(panel());
-    if (needsActivation)
+    // A window that closes its panel with itself may go in a message that a poll pumps. Its panel is then asked
+    // nothing more.
+    PollReadyToShow([this] { return panel(); });
+    if (needsActivation && GetSafeHwnd())
         panel().activate(GetSafeHwnd());
 }
 
-void CovGXWnd::PollReadyToShow(const Panel& panel, const std::function<void()>& afterEachPoll)
+void CovGXWnd::PollReadyToShow(const std::function<Panel()>& panel, const std::function<void()>& afterEachPoll)
 {
-    const auto mustWait = [&] { return !panel.read(control::kReadyToShow).value_or(true); };
+    const auto mustWait = [&] { return !panel().read(control::kReadyToShow).value_or(true); };
     bool waiting = mustWait();
     if (waiting)
-        panel.write(control::kWaitingToShow, true);
+        panel().write(control::kWaitingToShow, true);
     while (waiting) {
         Sleep(kReadyPollMs);
         waiting = mustWait();

@@ -63,8 +63,9 @@ protected:
 
     void WaitUntilReadyToShow();
 
-    /// Waits, without a time limit, until the panel says that it is ready or cannot be asked.
-    static void PollReadyToShow(const Panel& panel, const std::function<void()>& afterEachPoll = {});
+    /// Waits, without a time limit, until the panel says that it is ready or cannot be asked. `panel` is asked for
+    /// the panel before each call, since a message pumped meanwhile may have closed it.
+    static void PollReadyToShow(const std::function<Panel()>& panel, const std::function<void()>& afterEachPoll = {});
 
     static void ResizeFrontPanel(const Panel& panel, HWND frontPanel, SIZE size) noexcept;
 

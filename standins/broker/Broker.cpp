@@ -34,9 +34,16 @@ void noteOptions(const char* operation, const wchar_t* control, Options options)
     locked->calls.push_back({operation, control ? control : L"", block});
 }
 
+/// Numbers the calls as they begin. A call may pump a message in which the panel that it was given is closed: the
+/// caller gave a panel that was open, so that is no misuse of the call.
+std::atomic<unsigned> g_callsBegun = 0;
+thread_local unsigned t_currentCall = 0;
+
 HRESULT answer(const char* operation, Options options, Error error, const std::function<void()>& body,
                OnFault onFault = OnFault::Skip, const wchar_t* control = nullptr) noexcept
 {
+    const unsigned outerCall = std::exchange(t_currentCall, ++g_callsBegun);
+    const ScopeExit backToOuterCall([&] { t_currentCall = outerCall; });
     return guarded([&]() -> HRESULT {
         noteOptions(operation, control, options);
         HRESULT outcome = enter(std::string("IvlPVBroker::") + operation);
@@ -63,7 +70,9 @@ std::shared_ptr<Panel> panelOf(GXRef ref)
     const LockedEnvironment locked;
     if (ref != 0 && ref <= locked->panels.size() && locked->panels[ref - 1]->isOpen())
         return locked->panels[ref - 1];
-    if (ref != 0)
+    const bool closedMeanwhile =
+        ref != 0 && ref <= locked->panels.size() && locked->panels[ref - 1]->closedInCall() > t_currentCall;
+    if (ref != 0 && !closedMeanwhile)
         complain("a panel reference was used that is not open");
     throw PanelError::BadReference;
 }
@@ -81,6 +90,16 @@ std::shared_ptr<Panel> panelOf(HWND frontPanel)
     }
     complain("a window was taken for a front panel that is none");
     throw PanelError::BadReference;
+}
+
+/// A call may pump a message in which the window that it was given goes. It then has no effect on that window, and
+/// is no misuse: the caller gave a window that was there.
+std::function<void()> whileWindowLasts(HWND window, std::function<void()> body)
+{
+    return [givenAWindow = IsWindow(window) != FALSE, window, body = std::move(body)] {
+        if (!givenAWindow || IsWindow(window))
+            body();
+    };
 }
 
 GXRef openPanel(const std::wstring& path)
@@ -146,24 +165,21 @@ public:
                                   Error error) noexcept override
     {
         return answer("InsertFrontPanel", options, error,
-                      [&] { *frontPanel = panelOf(ref)->createFrontPanel(parent); });
+                      whileWindowLasts(parent, [&] { *frontPanel = panelOf(ref)->createFrontPanel(parent); }));
     }
 
     STDMETHODIMP EmbedFrontPanel(GXRef ref, OvkWord, HWND host, OvkWord, Options options, Error error) noexcept override
     {
-        return answer("EmbedFrontPanel", options, error, [&] { panelOf(ref)->createFrontPanel(host); });
+        return answer("EmbedFrontPanel", options, error,
+                      whileWindowLasts(host, [&] { panelOf(ref)->createFrontPanel(host); }));
     }
 
     STDMETHODIMP AttachFrontPanel(GXRef ref, OvkWord, HWND frontPanel, Options options, Error error) noexcept override
     {
-        // A front panel that goes with its window in a message that the call pumps is no longer attached.
-        const bool givenAWindow = IsWindow(frontPanel) != FALSE;
-        return answer("AttachFrontPanel", options, error, [&] {
-            if (givenAWindow && !IsWindow(frontPanel))
-                return;
-            if (panelOf(ref) != panelOf(frontPanel))
-                complain("a panel was attached to another's front panel");
-        });
+        return answer("AttachFrontPanel", options, error, whileWindowLasts(frontPanel, [&] {
+                          if (panelOf(ref) != panelOf(frontPanel))
+                              complain("a panel was attached to another's front panel");
+                      }));
     }
 
     STDMETHODIMP SetFrontPanelOpen(GXRef ref, BOOL open, Options options, Error error) noexcept override
@@ -279,7 +295,13 @@ public:
     STDMETHODIMP CloseGXRef(GXRef ref, Options options, Error error) noexcept override
     {
         return answer(
-            "CloseGXRef", options, error, [&] { panelOf(ref)->close(); }, OnFault::Proceed);
+            "CloseGXRef", options, error,
+            [&] {
+                const auto panel = panelOf(ref);
+                panel->close();
+                panel->noteClosedInCall(t_currentCall);
+            },
+            OnFault::Proceed);
     }
 
     STDMETHODIMP GetAppWindow(HWND* window) noexcept override
@@ -298,7 +320,8 @@ public:
 
     STDMETHODIMP SetFrontPanelCursor(HWND frontPanel, HCURSOR cursor) noexcept override
     {
-        return serve("IvlPVBroker::SetFrontPanelCursor", [&] { panelOf(frontPanel)->setCursor(cursor); });
+        return serve("IvlPVBroker::SetFrontPanelCursor",
+                     whileWindowLasts(frontPanel, [&] { panelOf(frontPanel)->setCursor(cursor); }));
     }
 
 private:

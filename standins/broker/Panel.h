@@ -50,6 +50,9 @@ public:
     void destroyFrontPanel() noexcept;
     void setCursor(HCURSOR cursor) noexcept { m_cursor = cursor; }
     void close() noexcept;
+    /// The number of the broker call in which it was closed; 0 while it is open.
+    unsigned closedInCall() const noexcept { return m_closedInCall; }
+    void noteClosedInCall(unsigned call) noexcept { m_closedInCall = call; }
 
     bool userHasSteps() const noexcept { return m_nextStep < m_script.user.size(); }
     void takeUserStep() { m_script.user[m_nextStep++](*this); }
@@ -70,6 +73,7 @@ private:
     int m_readyPolls = 0;
     std::optional<int> m_pollsUntilStop;
     std::size_t m_nextStep = 0;
+    std::atomic<unsigned> m_closedInCall = 0;
 };
 
 /// Whether writing this control asks a panel to stop.

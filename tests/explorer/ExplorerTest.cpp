@@ -8,12 +8,50 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 using testing::HasSubstr;
 
 namespace {
 
 constexpr DWORD kPatienceMs = 120'000;
+
+/// Memory in another process, for the messages of its controls that carry a pointer.
+class RemoteBuffer {
+public:
+    RemoteBuffer(HANDLE process, std::size_t size)
+        : m_process(process), m_address(VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE))
+    {}
+    ~RemoteBuffer() { VirtualFreeEx(m_process, m_address, 0, MEM_RELEASE); }
+    RemoteBuffer(const RemoteBuffer&) = delete;
+    RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+
+    void* address(std::size_t offset = 0) const { return static_cast<char*>(m_address) + offset; }
+
+    void write(const void* data, std::size_t size, std::size_t offset = 0) const
+    {
+        WriteProcessMemory(m_process, address(offset), data, size, nullptr);
+    }
+
+    void read(void* data, std::size_t size, std::size_t offset = 0) const
+    {
+        ReadProcessMemory(m_process, address(offset), data, size, nullptr);
+    }
+
+private:
+    HANDLE m_process;
+    void* m_address;
+};
+
+/// Waits, without pumping, until another process's windows show what `shown` looks for.
+bool becomes(const std::function<bool()>& shown)
+{
+    for (const DWORD start = GetTickCount(); GetTickCount() - start < kPatienceMs; Sleep(0)) {
+        if (shown())
+            return true;
+    }
+    return false;
+}
 
 /// A running explorer whose standard output and standard error lead into one pipe.
 class Explorer {
@@ -59,6 +97,8 @@ public:
             text.append(buffer, count);
         return text;
     }
+
+    HANDLE process() const { return m_process.get(); }
 
     DWORD exitStatus() const
     {
@@ -162,6 +202,97 @@ TEST(ExplorerWithFocus, SavesItsReportUnderTheBuildFolder)
     const std::string page{std::istreambuf_iterator<char>(saved), {}};
     EXPECT_THAT(page, HasSubstr("Technical-Support Report"));
     DeleteFileW(report.c_str());
+}
+
+/// The explorer's tree, read and driven from this process.
+class ExplorerTree {
+public:
+    ExplorerTree(const Explorer& explorer, HWND window)
+        : m_process(explorer.process()), m_tree(FindWindowExW(window, nullptr, WC_TREEVIEWW, nullptr))
+    {}
+
+    HWND window() const { return m_tree; }
+
+    HTREEITEM next(UINT relation, HTREEITEM line = nullptr) const
+    {
+        return reinterpret_cast<HTREEITEM>(
+            SendMessageW(m_tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(line)));
+    }
+
+    std::wstring textOf(HTREEITEM line) const
+    {
+        constexpr int kLength = 256;
+        const RemoteBuffer buffer(m_process, sizeof(TVITEMW) + kLength * sizeof(wchar_t));
+        TVITEMW item{};
+        item.mask = TVIF_TEXT;
+        item.hItem = line;
+        item.pszText = static_cast<wchar_t*>(buffer.address(sizeof item));
+        item.cchTextMax = kLength;
+        buffer.write(&item, sizeof item);
+        if (!SendMessageW(m_tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(buffer.address())))
+            return {};
+        wchar_t text[kLength] = L"";
+        buffer.read(text, sizeof text, sizeof item);
+        text[kLength - 1] = L'\0';
+        return text;
+    }
+
+    /// The child of `parent` with that text; null for the roots.
+    HTREEITEM child(HTREEITEM parent, const std::wstring& text) const
+    {
+        for (HTREEITEM line = next(parent ? TVGN_CHILD : TVGN_ROOT, parent); line; line = next(TVGN_NEXT, line)) {
+            if (textOf(line) == text)
+                return line;
+        }
+        return nullptr;
+    }
+
+private:
+    HANDLE m_process;
+    HWND m_tree;
+};
+
+TEST(ExplorerWithFocus, EndsATreeEditWhoseLineGoesWhileTheEditKeepsTheFocus)
+{
+    const Explorer explorer(L"");
+    const HWND window = explorer.window();
+    ASSERT_NE(window, nullptr);
+    const ExplorerTree tree(explorer, window);
+    ASSERT_NE(tree.window(), nullptr);
+
+    const HTREEITEM system = tree.child(tree.child(nullptr, L"Remote Systems"), L"192.0.2.10 (Windows 10)");
+    const HTREEITEM task = tree.child(tree.child(system, L"VL-Telvo Tasks"), L"EndOfLine");
+    ASSERT_NE(task, nullptr);
+
+    // Once the system is shown, the toolbar's fifth button takes it offline, and its lines go. A button takes no
+    // focus, and the explorer asks nobody, so the edit of the task's label below keeps the focus throughout.
+    SendMessageW(tree.window(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(system));
+    ASSERT_TRUE(becomes([&] {
+        wchar_t title[64] = L"";
+        GetWindowTextW(window, title, std::size(title));
+        return std::wstring_view(title) == L"192.0.2.10 (Windows 10) - Orvikan";
+    }));
+    constexpr WPARAM kTakeOfflineButton = 5;
+    const HWND toolbar = FindWindowExW(window, nullptr, TOOLBARCLASSNAMEW, nullptr);
+
+    const auto edit =
+        reinterpret_cast<HWND>(SendMessageW(tree.window(), TVM_EDITLABELW, 0, reinterpret_cast<LPARAM>(task)));
+    ASSERT_NE(edit, nullptr);
+    GUITHREADINFO focus{};
+    focus.cbSize = sizeof focus;
+    ASSERT_TRUE(becomes([&] {
+        return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &focus) && focus.hwndFocus == edit;
+    }));
+
+    PostMessageW(window, WM_COMMAND, kTakeOfflineButton, reinterpret_cast<LPARAM>(toolbar));
+    ASSERT_TRUE(becomes([&] { return tree.next(TVGN_CHILD, system) == nullptr; }));
+    // The control itself would leave the edit over whichever line took the place of the one that went.
+    EXPECT_FALSE(IsWindow(edit));
+    EXPECT_EQ(tree.next(TVGN_CARET), system);
+
+    PostMessageA(window, RegisterWindowMessageA("VL:OVK:CustomClose"), 0, 0);
+    ASSERT_EQ(explorer.exitStatus(), 0U);
+    EXPECT_EQ(explorer.output(), "");
 }
 
 } // namespace

@@ -417,6 +417,36 @@ TEST_F(Modal, EndsQuietlyWhenItsOwnerGoesWhileItsFrameOpens)
     EXPECT_THAT(host.log().messages, IsEmpty());
 }
 
+TEST_F(Modal, EndsQuietlyWhenItsOwnerGoesBeforeItsFrameOpens)
+{
+    // The same while the panel is started and prepares itself, with the progress dialog up or not: no frame opens
+    // over an explorer window that has gone, without an owner and with nobody to answer it.
+    failAnEndlessWait();
+    script.readyAfterPolls = 3;
+    for (const bool progress : {false, true}) {
+        script.controls[L"showProgressBar"] = progress;
+        for (const char* call : {"IvlPVBroker::SetU32Control", "IvlPVBroker::RunGX", "IvlPVBroker::GetBoolControl",
+                                 "IvlPVBroker::GetFrontPanelBounds"}) {
+            SCOPED_TRACE(testing::Message() << call << (progress ? " with progress" : ""));
+            UniqueWindow owner(
+                CreateWindowA("STATIC", "Owner", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr));
+            const HWND ownerWindow = owner.get();
+            onCall(call, [&] { owner.reset(); });
+            const int framesBefore = callCount("IvlPVBroker::EmbedFrontPanel");
+            {
+                CModalGX2 modal("Test.gxt", nullptr, 11, 22, ownerWindow, status);
+                EXPECT_EQ(modal.RunModal(), 0);
+                EXPECT_FALSE(IsWindow(ownerWindow));
+                EXPECT_THAT(openFrames(), IsEmpty());
+            }
+            onCall(call, {});
+            EXPECT_EQ(callCount("IvlPVBroker::EmbedFrontPanel"), framesBefore);
+            EXPECT_FALSE(lastPanel(L"Test.gxt")->isOpen());
+        }
+    }
+    EXPECT_THAT(host.log().messages, IsEmpty());
+}
+
 TEST_F(Modal, PanelWhoseStateCannotBeReadIsStoppedWithTheObject)
 {
     failCall("IvlPVBroker::GetExecState", {.times = 1});

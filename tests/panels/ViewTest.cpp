@@ -177,8 +177,10 @@ TEST_F(PanelView, LeavesNothingWhenThePanelCannotBeHad)
 TEST_F(PanelView, AViewClosedWhileItOpensLeavesNoWindowAndNoPanel)
 {
     // The broker and the store may pump messages while the view opens, and the explorer may close the view then: as
-    // the panel opens, as its controls are written, and as it is attached last of all.
-    for (const char* call : {"IvlPVBroker::OpenGXRef", "IovsObject::GetID", "IvlPVBroker::AttachFrontPanel"}) {
+    // the display gets its broker and the panel's size before it has a window, as the panel opens, as its controls
+    // are written, and as it is attached last of all.
+    for (const char* call : {"GetPVBroker", "IvlPVBroker::GetFrontPanelBounds", "IvlPVBroker::OpenGXRef",
+                             "IovsObject::GetID", "IvlPVBroker::AttachFrontPanel"}) {
         SCOPED_TRACE(call);
         bool closed = false;
         onCall(call, [&] {
@@ -201,8 +203,11 @@ TEST_F(PanelView, AViewClosedWhileItOpensLeavesNoWindowAndNoPanel)
 
 TEST_F(PanelView, AViewWhoseParentGoesWhileItOpensLeavesNoWindowAndNoPanel)
 {
-    // The explorer may destroy the pane in a message that the opening pumps, and the display's window with it.
-    for (const char* call : {"IvlPVBroker::OpenGXRef", "IovsObject::GetID", "IvlPVBroker::AttachFrontPanel"}) {
+    // The explorer may destroy the pane in a message that the opening pumps, and the display's window with it: in
+    // each of the opening's steps.
+    for (const char* call : {"IvlPVBroker::OpenGXRef", "IvlPVBroker::EmbedFrontPanel",
+                             "IvlPVBroker::SetFrontPanelCursor", "IovsObject::GetID", "IvlPVBroker::SetU32Control",
+                             "IvlPVBroker::RunGX", "IvlPVBroker::GetI32Control", "IvlPVBroker::AttachFrontPanel"}) {
         SCOPED_TRACE(call);
         UniqueWindow pane(CreateWindowA("STATIC", "", WS_CHILD, 0, 0, 10, 10, mainWindow, nullptr, nullptr, nullptr));
         const HWND parent = pane.get();
@@ -217,6 +222,35 @@ TEST_F(PanelView, AViewWhoseParentGoesWhileItOpensLeavesNoWindowAndNoPanel)
         EXPECT_TRUE(create().isRunning());
         EXPECT_EQ(view->DestroyWindow(), S_OK);
         EXPECT_FALSE(IsWindow(window));
+    }
+}
+
+TEST_F(PanelView, AViewThatGoesAsItIsFirstShownAsksItsClosedPanelNothingMore)
+{
+    // The first show waits for the panel, and the explorer may destroy the pane or close the view in a message that a
+    // poll pumps. The display's panel closes with its window, and a broker may give its reference to another panel.
+    script.readyAfterPolls = 3;
+    for (const bool closing : {false, true}) {
+        for (const char* call : {"IvlPVBroker::GetBoolControl", "IvlPVBroker::SetBoolControl"}) {
+            SCOPED_TRACE(testing::Message() << call << (closing ? ", view closed" : ", pane destroyed"));
+            UniqueWindow pane(CreateWindowA("STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, mainWindow, nullptr,
+                                            nullptr, nullptr));
+            ASSERT_EQ(view->OvkCreateWindow(pane.get(), &window), S_OK);
+            bool gone = false;
+            onCall(call, [&] {
+                if (!std::exchange(gone, true))
+                    closing ? void(view->DestroyWindow()) : pane.reset();
+            });
+            const int reads = callCount("IvlPVBroker::GetBoolControl");
+            ShowWindow(window, SW_SHOW);
+            onCall(call, {});
+            EXPECT_TRUE(gone);
+            EXPECT_FALSE(IsWindow(window));
+            EXPECT_LE(callCount("IvlPVBroker::GetBoolControl") - reads, 2);
+            EXPECT_EQ(openCount("panel") + openCount("broker") + openCount("pretranslator"), 0);
+            EXPECT_THAT(looseEnds(), Not(Contains("a panel reference was used that is not open")));
+            view->DestroyWindow();
+        }
     }
 }
 
@@ -338,6 +372,41 @@ TEST_F(PanelView, AMessageBoxWhoseViewHasClosedAnswersNobody)
     EXPECT_FALSE(caller.isOpen());
     EXPECT_THAT(boxAnswersTo(L"Test.gxt"), IsEmpty());
     EXPECT_THAT(openFrames(), IsEmpty());
+}
+
+TEST_F(PanelView, ABoxOpenAtTheShutdownAnswersNobodyAndReachesNoHostAfter)
+{
+    // The explorer closes the view and shuts the provider down while a box of the view's panel is up; the user
+    // answers after. The box is the panel's own, or the error box when that cannot be loaded.
+    for (const char* spec : {"MessageBox.gxt", "absent.pvb::Box.gxt"}) {
+        SCOPED_TRACE(spec);
+        bool shutDownMeanwhile = false;
+        const auto shutDown = [&] {
+            shutDownMeanwhile = true;
+            view->DestroyWindow();
+            releaseProvider();
+            recordCalls();
+        };
+        panelScript(L"MessageBox.gxt").user = {[&](ScriptedPanel& box) {
+            shutDown();
+            box.pressOk();
+        }};
+        onCall("IovHostServices::MessageBox", shutDown);
+        const ScriptedPanel& caller = create();
+        caller.dispatcher()->LaunchModalMessageBox(spec, "Question", "Close?", 3);
+        pumpMessages();
+        onCall("IovHostServices::MessageBox", {});
+        EXPECT_TRUE(shutDownMeanwhile);
+        EXPECT_FALSE(caller.isOpen());
+        EXPECT_FALSE(IsWindow(window));
+        EXPECT_THAT(boxAnswersTo(L"Test.gxt"), IsEmpty());
+        EXPECT_THAT(openFrames(), IsEmpty());
+        auto calls = recordedCalls();
+        std::erase_if(calls, [](const std::string& call) { return !call.starts_with("IovHost"); });
+        EXPECT_THAT(calls, IsEmpty());
+        provider = CVLComObject<CovProvider>::CreateAddRefed();
+        EXPECT_EQ(host.connect(provider.get()), S_OK);
+    }
 }
 
 TEST_F(PanelView, MessageBoxThatDoesNotLoadIsReported)

@@ -122,6 +122,7 @@ STDMETHODIMP CovpItemView::DestroyWindow() noexcept
     // Forgotten first, since the explorer may call again while the window is going. A display without a window is
     // still making it, and this call comes from a message that it pumps. Its window would take the display with it in
     // the middle of that work, so the creation destroys what was made once the display has returned.
+    ++m_closings;
     HWND window = std::exchange(m_window, nullptr);
     if (std::exchange(m_display, {}).get() && window)
         ::DestroyWindow(window);
@@ -221,11 +222,17 @@ HRESULT CovpItemView::OnToolbar(DWORD flags, IUnknown* builder, long*)
 HRESULT CovpItemView::createWindow(HWND parent)
 {
     m_window = nullptr;
+    // Making the display may pump messages too, and the view may be closed in one of them before it has a display.
+    const unsigned closings = m_closings;
     // Nothing may own the display while it makes its window: a window that fails takes the display with it.
     CovDisplay* display = CreateDisplay().release();
     if (!display)
         return E_FAIL;
     const CovDisplay::Link opening(*display);
+    if (m_closings != closings) {
+        closeDisplay(opening, nullptr);
+        return E_FAIL;
+    }
     m_display = opening;
 
     // The window becomes the view's only once the display has made it whole.

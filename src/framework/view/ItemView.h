@@ -85,6 +85,7 @@ private:
     CvlComPtr<CovItemUI> m_item;
     CovDisplay::Link m_display;
     HWND m_window = nullptr; ///< null while the display makes its window; means nothing once the display is gone
+    unsigned m_closings = 0; ///< calls of DestroyWindow, which may come while a display is being made
 };
 
 /// A view whose display is a `Display`, made from the owning item.

@@ -133,7 +133,7 @@ void CModalGX2::WaitWithProgress()
     progress.Show(controls().isSet(control::kShowProgressBar));
 
     int polls = 0;
-    PollReadyToShow(controls(), [&] { progress.SetPos(++polls % (CProgressDlg::kFull + 1)); });
+    PollReadyToShow([this] { return controls(); }, [&] { progress.SetPos(++polls % (CProgressDlg::kFull + 1)); });
     progress.SetPos(CProgressDlg::kFull);
 }
 
@@ -141,6 +141,10 @@ HRESULT CModalGX2::ShowFrame(const std::string& title)
 {
     RECT rect{};
     GetFrameRect(&rect, m_parent, GetFrameStyle(), kFrameExStyle);
+    // Its parent may have gone in a message pumped as the panel was started and awaited. A frame would then open
+    // without an owner, over an explorer window that is no longer there, so the run ends as it would later.
+    if (m_parent && !IsWindow(m_parent))
+        return S_OK;
     if (const HRESULT created = CreateFrame(rect, m_parent, title.c_str()); FAILED(created))
         return created;
     // Destroyed from outside as it opened, along with its owner for instance: the run ends as it would later.
