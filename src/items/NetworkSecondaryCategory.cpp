@@ -31,7 +31,7 @@ STDMETHODIMP CNetworkSecondaryCategory::GetFlags(DWORD* flags) noexcept
 
 void CNetworkSecondaryCategory::OnBind()
 {
-    getTargetSystemItem(host(), nProviderUtils::getTargetHostName(moniker()), m_systemItem);
+    getTargetSystemItem(host().get(), nProviderUtils::getTargetHostName(moniker()), m_systemItem);
 }
 
 void CNetworkSecondaryCategory::OnPopupMenu(MenuWriter& menu)

@@ -30,7 +30,7 @@ void CovGXTKFItemView::InitWithError(CovItemUI* item, std::uint32_t configHandle
     GUID viewId{};
     CoCreateGuid(&viewId);
     CvlBStr caption(tTKFuiProviderUtils::getProgramTitle(m_templateName));
-    const HICON icon = LoadResourceIcon(item->provider(), iconId);
+    const HICON icon = LoadResourceIcon(item->provider().get(), iconId);
     CovpItemView::Init(item, viewId, std::move(caption), kStandardViewWord, icon);
 }
 

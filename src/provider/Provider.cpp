@@ -262,7 +262,7 @@ bool CvlTKFuiProvider::IsDeviceHandled(IovsObject* object, ItemCondition mode) c
     tStatus2 query;
     if (nVLDPAI100::getSDCClassAttributeBool(machine.c_str(), classId, kClassAttrExcluded, query) && !query.isError())
         return false;
-    return targetHasSoftwareComponent(GetHost(), machine, kTelvoComponent);
+    return targetHasSoftwareComponent(GetHost().get(), machine, kTelvoComponent);
 }
 
 HRESULT CvlTKFuiProvider::OnCreateItemUIs(const VLIM& moniker, IUnknown* outer, IUnknown** item)

@@ -307,6 +307,24 @@ TEST_F(Wizard, CreatesNothingWhenTheShutdownCameDuringTheChoice)
     EXPECT_EQ(created.kind, GUID{});
 }
 
+// The explorer may keep the wizard past the shutdown, and its host may be gone by then.
+TEST_F(Wizard, RunsAndOffersNothingAfterTheShutdown)
+{
+    userChooses(addProduct(14798));
+    host.disconnect();
+    for (const GUID& entry : {kSimulatedEntry, kNetworkEntry}) {
+        EXPECT_EQ(run(entry), E_FAIL);
+        EXPECT_EQ(created.kind, GUID{});
+    }
+    EXPECT_THAT(devicesOf(), IsEmpty());
+    EXPECT_EQ(callCount("pvInitialize"), 0);
+    EXPECT_THAT(takeMessages(), IsEmpty());
+
+    HRESULT answer = E_FAIL;
+    EXPECT_THAT(entriesOf(wizard.get(), kCategoryDevice, folderOf(L""), &answer), IsEmpty());
+    EXPECT_EQ(answer, S_OK);
+}
+
 TEST_F(Wizard, SaysWhenTheTargetLacksTheDeviceType)
 {
     userChooses(newId());

@@ -200,11 +200,12 @@ std::optional<LRESULT> CovAttributeView::OnListNotify(NMHDR& header)
 void CovAttributeView::Subscribe()
 {
     UniqueHandle ended(CreateEventA(nullptr, FALSE, FALSE, nullptr));
-    if (!ended || !owningItem()->host())
+    CvlComPtr<IovHost> host = owningItem()->host();
+    if (!ended || !host)
         throw E_FAIL;
     m_handler = CVLComObject<CovAttributeViewNotifyHandler>::CreateAddRefed(GetSafeHwnd(), ended.get());
     m_handlerEnded = std::move(ended);
-    m_subscribedHost = owningItem()->host();
+    m_subscribedHost = std::move(host);
     m_subscribedHost->AdviseChangeNotify(m_handler.get(), GUID{}, kChangeNotifyAll);
 }
 

@@ -143,7 +143,7 @@ std::string RowCells::GetCellText(int element)
     if (flags == 0)
         return {};
     if (flags & kShowTitle)
-        return m_row.titleId > 0 ? narrow(loadResourceText(m_row.titleId, m_owner.provider())) : std::string();
+        return m_row.titleId > 0 ? narrow(loadResourceText(m_row.titleId, m_owner.provider().get())) : std::string();
     if (flags & kShowObjectName)
         return nameOr(GetRowItem(m_owner, m_row), "");
     if (flags & kShowRowText)
@@ -232,7 +232,7 @@ HICON RowCells::iconOf(int element)
     if (IsExpandable())
         item = GetReferenceArrayItem(GetRowObjectType() == OvsType::Reference ? 0 : element);
     else if (m_row.column == 0 && m_row.iconId != 0 && m_row.iconId != kNoResource)
-        return LoadResourceIcon(m_owner.provider(), m_row.iconId);
+        return LoadResourceIcon(m_owner.provider().get(), m_row.iconId);
     else if (!isNull(m_row.objectId))
         item = GetRowItem(m_owner, m_row);
 

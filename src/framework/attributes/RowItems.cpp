@@ -22,14 +22,14 @@ CvlComPtr<IovItemUI> GetRowItem(const CovItemUI& owner, const OvkAttributeRow& r
 {
     const VLIM moniker = monikerOfRow(row);
     CvlComPtr<IUnknown> item;
-    if (IovHost* host = owner.host())
+    if (const auto host = owner.host())
         host->GetItemUI(&moniker, item.put());
     return CvlComPtr<IovItemUI>(item);
 }
 
 CvlComPtr<IUnknown> GetRowExtensionItem(const CovItemUI& owner, const OvkAttributeRow& row)
 {
-    IovHost* host = owner.host();
+    const auto host = owner.host();
     CvlComPtr<IUnknown> item;
     if (const CvlComPtr<IovItemExtensions> extensions{host}) {
         const VLIM moniker = monikerOfRow(row);
@@ -52,7 +52,7 @@ CvlComPtr<IovItemUI> GetItemForObject(const CovItemUI& owner, IovsObject* object
 CvlComPtr<IovIconCache> iconCacheOf(const CovItemUI& owner)
 {
     CvlComPtr<IovIconCache> cache;
-    if (IovHost* host = owner.host())
+    if (const auto host = owner.host())
         throwIfFailed(host->GetIconCache(cache.put()));
     if (!cache)
         throw E_FAIL;

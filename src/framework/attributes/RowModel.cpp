@@ -28,7 +28,7 @@ void RowModel::InsertColumns()
     for (const OvkAttributeColumn& column : m_columns) {
         if (!column.shown)
             continue;
-        const auto loadTitle = [&] { return narrow(loadResourceText(column.titleId, m_owner.provider())); };
+        const auto loadTitle = [&] { return narrow(loadResourceText(column.titleId, m_owner.provider().get())); };
         m_list.insertColumn(index++, guarded(std::string(), loadTitle), column.width);
     }
 }

@@ -65,7 +65,7 @@ DWORD* CovCommand::findCommandState(const GUID& command)
 
 void CovCommand::announceCommandState(const GUID& command, long param, DWORD state) const noexcept
 {
-    const CovProvider* owner = provider();
+    const auto owner = provider();
     if (const auto services = owner ? owner->GetHostServices() : CovProvider::GetCurrentHostServices())
         services->CommandStateChanged(commandSource(), command, param, state);
 }

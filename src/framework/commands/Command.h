@@ -1,14 +1,13 @@
 #pragma once
 
 #include "framework/commands/Router.h"
+#include "framework/provider/Provider.h"
 #include "sdk/explorer/Commands.h"
 #include "support/Guids.h"
 #include "support/com/ComObject.h"
 
 #include <map>
 #include <optional>
-
-class CovProvider;
 
 /// The command part of an item or a view: it asks its owner's handlers first and the routed extensions after them.
 /// The owner declares its commands through CovCommandMap.
@@ -24,8 +23,8 @@ public:
     STDMETHODIMP Method7(long argument) noexcept override;
     STDMETHODIMP Method8(long argument) noexcept override;
 
-    /// Whose host hears of state changes. Null stands for the current provider.
-    virtual CovProvider* provider() const noexcept { return nullptr; }
+    /// Whose host hears of state changes, with its reference. Null stands for the current provider.
+    virtual CvlComPtr<CovProvider> provider() const noexcept { return nullptr; }
 
 protected:
     using CommandStates = std::map<GUID, DWORD, GuidLess>;

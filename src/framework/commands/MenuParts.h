@@ -4,6 +4,7 @@
 
 #include "framework/commands/MenuEntries.h"
 #include "framework/commands/Router.h"
+#include "framework/provider/Provider.h"
 #include "support/com/ComObject.h"
 
 /// What the four parts share: the owner adds its entries first, and each routed extension after it. A build succeeds
@@ -32,8 +33,8 @@ protected:
 template <class Interface, auto Build, class Builder>
 class CovEntryPart : public CovBuilderPart<Interface, Build> {
 public:
-    /// Whose texts and icons the entries show. Null stands for the current provider.
-    virtual CovProvider* provider() const noexcept { return nullptr; }
+    /// Whose texts and icons the entries show, with its reference. Null stands for the current provider.
+    virtual CvlComPtr<CovProvider> provider() const noexcept { return nullptr; }
 
 protected:
     ~CovEntryPart() = default;
@@ -42,7 +43,8 @@ protected:
     HRESULT buildEntries(DWORD flags, IUnknown* builder, void (Part::*handler)(MenuWriter&)) noexcept
     {
         return this->build(flags, builder, [&] {
-            MenuWriter menu(flags, CvlComPtr<Builder>(builder), provider());
+            const CvlComPtr<CovProvider> owner = provider();
+            MenuWriter menu(flags, CvlComPtr<Builder>(builder), owner.get());
             (static_cast<Part*>(this)->*handler)(menu);
         });
     }

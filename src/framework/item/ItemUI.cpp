@@ -97,17 +97,19 @@ void CovItemUI::readHasChildren() noexcept
         m_flags = GetChildCount(m_object.get()) != 0 ? m_flags | kItemHasChildren : m_flags & ~kItemHasChildren;
 }
 
-CovProvider* CovItemUI::provider() const noexcept
+CvlComPtr<CovProvider> CovItemUI::provider() const noexcept
 {
     if (!m_liveItems)
         return nullptr;
+    // A provider's count falls to 0 only under this lock, and it leaves the table under it too.
     const ScopedLock lock(CovProvider::s_lock);
     return m_liveItems->provider;
 }
 
-IovHost* CovItemUI::host() const noexcept
+CvlComPtr<IovHost> CovItemUI::host() const noexcept
 {
-    return provider() ? provider()->GetHost() : nullptr;
+    const auto owner = provider();
+    return owner ? owner->GetHost() : nullptr;
 }
 
 CvlComPtr<IovHostServices> CovItemUI::hostServices() const noexcept
@@ -141,7 +143,8 @@ void CovItemUI::InitRoutes()
 void CovItemUI::AddRoute(GUID objectId)
 {
     CvlComPtr<IUnknown> extension;
-    throwIfFailed(host() ? host()->GetClassExtension(objectId, extension.put()) : E_FAIL);
+    const auto explorer = host();
+    throwIfFailed(explorer ? explorer->GetClassExtension(objectId, extension.put()) : E_FAIL);
     const auto item = QueryInterfaceOrThrow<IovItemUI>(extension.get());
     CovCommand::routeTo(item.get());
     CovPopupMenu::routeTo(item.get());
@@ -164,14 +167,14 @@ OvsType CovItemUI::GetAttributeType(DWORD attribute) const noexcept
 CvlComPtr<CovItemUI> CovItemUI::GetParentItem(DWORD index) const
 {
     StoreObjects parents;
-    if (!m_object || !provider() ||
-        FAILED(guarded([&] { parents = readReferenceArray(m_object.get(), kAttrParents); })))
+    const auto owner = provider();
+    if (!m_object || !owner || FAILED(guarded([&] { parents = readReferenceArray(m_object.get(), kAttrParents); })))
         return nullptr;
     if (index >= parents.size() || !parents[index])
         return nullptr;
 
     IovsObject* parent = parents[index].get();
-    return provider()->FindItemUI(makeMoniker(GetObjectMachineName(parent).c_str(), getObjectID(parent)));
+    return owner->FindItemUI(makeMoniker(GetObjectMachineName(parent).c_str(), getObjectID(parent)));
 }
 
 STDMETHODIMP CovItemUI::GetName(BSTR* name) noexcept
@@ -206,7 +209,7 @@ STDMETHODIMP CovItemUI::GetIcon(long state, HICON* icon) noexcept
     const int id = state >= 0 && state < std::ssize(m_iconIds) ? m_iconIds[state].load() : kNoResource;
     if (id == kNoResource)
         return clearOutputs(E_FAIL, icon);
-    return LoadResourceIcon(provider(), id, icon);
+    return LoadResourceIcon(provider().get(), id, icon);
 }
 
 STDMETHODIMP CovItemUI::GetChildVLIMs(DWORD flags, ULONG* count, VLIM** monikers) noexcept
@@ -370,7 +373,8 @@ HRESULT CovItemUI::OnDelete(bool)
 
 HRESULT CovItemUI::removeFromTree() const noexcept
 {
-    const CvlComPtr<IUnknown> site(provider() ? provider()->GetSite() : nullptr);
+    const auto owner = provider();
+    const CvlComPtr<IUnknown> site(owner ? owner->GetSite() : nullptr);
     if (!site)
         return E_FAIL;
     // Whether the explorer took the item out is not looked at.
@@ -462,7 +466,10 @@ STDMETHODIMP CovItemUI::ShouldUnbind(const VLIM* moniker, IUnknown* object) noex
 {
     if (!moniker)
         return E_POINTER;
-    return guarded([&] { return provider() ? provider()->UnbindItem(m_itemInfo, moniker, object) : S_FALSE; });
+    return guarded([&] {
+        const auto owner = provider();
+        return owner ? owner->UnbindItem(m_itemInfo, moniker, object) : S_FALSE;
+    });
 }
 
 STDMETHODIMP CovItemUI::GetOverrideName(BSTR* name) noexcept

@@ -65,10 +65,11 @@ public:
     IovsObject* storageObject() const noexcept { return m_object.get(); }
     IovsStorage* storage() const noexcept { return m_storage.get(); }
     IovItemUI* overriddenItem() const noexcept { return m_overriddenItem; }
-    /// For the explorer's thread, which holds the provider while it calls the item, and after letting go of it finds
-    /// null here. A caller on another thread takes what it needs with its reference, as hostServices() does.
-    CovProvider* provider() const noexcept final;
-    IovHost* host() const noexcept;
+    /// The provider with its reference, taken under the lock under which its count falls, for a caller on any thread.
+    /// Null once the explorer has let go of it.
+    CvlComPtr<CovProvider> provider() const noexcept final;
+    /// The provider's host with its reference, or null.
+    CvlComPtr<IovHost> host() const noexcept;
     /// The host services with their reference, or null, for a caller on any thread: meanwhile the shutdown may let go
     /// of them, and the explorer of the provider.
     CvlComPtr<IovHostServices> hostServices() const noexcept;

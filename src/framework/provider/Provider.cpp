@@ -63,16 +63,23 @@ void CovProvider::withdraw() noexcept
         s_pCurrent = nullptr;
 }
 
+CvlComPtr<IovHost> CovProvider::GetHost() const noexcept
+{
+    const ScopedLock lock(s_lock);
+    return m_host;
+}
+
 CvlComPtr<IovHostServices> CovProvider::GetHostServices() const noexcept
 {
     const ScopedLock lock(s_lock);
     return m_hostServices;
 }
 
-void CovProvider::setHostServices(CvlComPtr<IovHostServices> services) noexcept
+void CovProvider::setHostInterfaces(IovHost* host, CvlComPtr<IovHostServices> services) noexcept
 {
-    // The earlier ones are released with the parameter, when the lock is free again.
+    // The earlier services are released with the parameter, when the lock is free again.
     const ScopedLock lock(s_lock);
+    m_host = host;
     std::swap(m_hostServices, services);
 }
 
@@ -114,19 +121,19 @@ CvlComPtr<IovHostServices> CovProvider::GetCurrentHostServices() noexcept
 
 void CovProvider::EnterInFirstTable(CovItemUI& item)
 {
-    assert(item.provider() == this);
+    assert(item.provider().get() == this);
     m_liveItems->first.enter(item);
 }
 
 void CovProvider::EnterInSecondTable(CovItemUI& item)
 {
-    assert(item.provider() == this);
+    assert(item.provider().get() == this);
     m_liveItems->second.enter(item);
 }
 
 CvlComPtr<CovItemUI> CovProvider::FindItemUI(const VLIM& moniker) const
 {
-    return FindItemUI(m_host, moniker);
+    return FindItemUI(GetHost().get(), moniker);
 }
 
 CvlComPtr<CovItemUI> CovProvider::FindItemUI(IovHost* host, const VLIM& moniker) const
@@ -175,14 +182,13 @@ STDMETHODIMP CovProvider::Initialize(IUnknown* host, OvkWord, IUnknown* hostServ
 {
     if (!host || !hostServices)
         return E_POINTER;
-    m_host = CvlComPtr<IovHost>(host).get();
-    setHostServices(CvlComPtr<IovHostServices>(hostServices));
+    setHostInterfaces(CvlComPtr<IovHost>(host).get(), CvlComPtr<IovHostServices>(hostServices));
     return S_OK;
 }
 
 STDMETHODIMP CovProvider::Uninitialize() noexcept
 {
-    setHostServices(nullptr);
+    setHostInterfaces(nullptr, nullptr);
     m_site.reset();
     return S_OK;
 }
@@ -304,7 +310,7 @@ STDMETHODIMP CovProvider::QueryHostServices(IUnknown** hostServices) noexcept
 
 STDMETHODIMP CovProvider::GetHostInterface(IUnknown** host) noexcept
 {
-    return handOut(CvlComPtr<IovHost>(m_host), host);
+    return handOut(GetHost(), host);
 }
 
 STDMETHODIMP CovProvider::GetQuestionableItems(GUID** parents, BSTR** children, ULONG* count) noexcept

@@ -75,8 +75,9 @@ public:
     /// Turns the provider from the shared one into one of its own, which leaves no current provider.
     void Register();
 
-    /// Null until the explorer has given it. No reference is added: the host owns its providers.
-    IovHost* GetHost() const noexcept { return m_host; }
+    /// Null until the explorer has given it, and after the shutdown, when the explorer may let go of it. The reference
+    /// is taken under the lock under which the shutdown lets go of it.
+    CvlComPtr<IovHost> GetHost() const noexcept;
     /// Null until the explorer has given them, and after the shutdown. The reference is taken under the lock under
     /// which the shutdown lets go of them.
     CvlComPtr<IovHostServices> GetHostServices() const noexcept;
@@ -190,11 +191,11 @@ private:
 
     HRESULT handOutList(void (CovProvider::*fill)(std::vector<GUID>&), GUID** array, ULONG* count) noexcept;
     void withdraw() noexcept;
-    void setHostServices(CvlComPtr<IovHostServices> services) noexcept;
+    void setHostInterfaces(IovHost* host, CvlComPtr<IovHostServices> services) noexcept;
 
     const std::shared_ptr<CovLiveItems> m_liveItems;
-    IovHost* m_host = nullptr; ///< without a reference: the host owns its providers
-    /// Written under the lock, so that another thread may take a reference to it there.
+    // Written under the lock, so that another thread may take a reference to them there.
+    IovHost* m_host GUARDED_BY(s_lock) = nullptr; ///< without a reference: the host owns its providers
     CvlComPtr<IovHostServices> m_hostServices GUARDED_BY(s_lock);
     CvlComPtr<IUnknown> m_site;
     std::map<std::pair<HINSTANCE, int>, HICON> m_loadedIcons;

@@ -71,7 +71,7 @@ namespace {
 CvlComPtr<IUnknown> remoteSystemsFramework()
 {
     const auto current = CovProvider::GetCurrent();
-    IovHost* host = current ? current->GetHost() : nullptr;
+    const auto host = current ? current->GetHost() : nullptr;
     CvlComPtr<IUnknown> framework;
     throwIfFailed(host ? host->GetRemoteSystemsFramework(framework.put()) : E_FAIL);
     return framework;

@@ -189,7 +189,7 @@ STDMETHODIMP CovpItemView::BuildStatusbar(DWORD flags, IUnknown* statusbar) noex
     return CovItemUISimple::BuildStatusbar(flags, statusbar);
 }
 
-CovProvider* CovpItemView::provider() const noexcept
+CvlComPtr<CovProvider> CovpItemView::provider() const noexcept
 {
     return m_item ? m_item->provider() : nullptr;
 }

@@ -18,7 +18,7 @@ HRESULT CovCreateNewWizard::BindProvider(CovProvider* provider)
     return S_OK;
 }
 
-CovProvider* CovCreateNewWizard::provider() const noexcept
+CvlComPtr<CovProvider> CovCreateNewWizard::provider() const noexcept
 {
     if (!m_liveItems)
         return nullptr;
@@ -55,7 +55,7 @@ STDMETHODIMP CovCreateNewWizard::RunEntry(const VLIM*, const GUID*, OvkWord entr
 
 STDMETHODIMP CovCreateNewWizard::GetProviderInterface(IUnknown** provider) noexcept
 {
-    return handOut(CvlComPtr<IovProvider5>::query(this->provider()), provider);
+    return handOut(CvlComPtr<IovProvider5>::query(this->provider().get()), provider);
 }
 
 STDMETHODIMP CovCreateNewWizard::GetEntriesForItem(const VLIM* target, ULONG* count,
@@ -106,12 +106,12 @@ OvkCreateNewRecord* CovCreateNewWizard::makeRecords(const Entries& entries) cons
     for (const OvkCreateNewEntry& entry : entries) {
         const bool hasText = entry.textId == OvkCreateNewEntry::kUseText;
         const bool hasIcon = entry.iconId == OvkCreateNewEntry::kUseIcon;
-        records.get()[names.size()] = {.icon = hasIcon ? entry.icon : LoadResourceIcon(provider(), entry.iconId),
+        records.get()[names.size()] = {.icon = hasIcon ? entry.icon : LoadResourceIcon(provider().get(), entry.iconId),
                                        .entry = entry.entry,
                                        .parent = entry.parent,
                                        .word = entry.word,
                                        .flags = entry.flags};
-        names.push_back(hasText ? CvlBStr(entry.text) : LoadResourceString(entry.textId, provider()));
+        names.push_back(hasText ? CvlBStr(entry.text) : LoadResourceString(entry.textId, provider().get()));
     }
     for (std::size_t i = 0; i < names.size(); ++i)
         records.get()[i].name = names[i].Detach();
@@ -120,8 +120,8 @@ OvkCreateNewRecord* CovCreateNewWizard::makeRecords(const Entries& entries) cons
 
 void CovCreateNewWizard::notifyObjectCreated(const VLIM& object) const
 {
-    const CovProvider* owner = provider();
-    if (IovHost* host = owner ? owner->GetHost() : nullptr)
+    const auto owner = provider();
+    if (const auto host = owner ? owner->GetHost() : nullptr)
         host->NotifyObjectCreated(&object);
 }
 

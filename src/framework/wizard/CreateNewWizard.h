@@ -83,9 +83,9 @@ protected:
     void notifyObjectCreated(const VLIM& object) const;
 
     const VLIM& target() const noexcept { return m_target; }
-    /// Null once the provider has been destroyed, which the explorer may do while a panel of the wizard is open. No
-    /// reference is added.
-    CovProvider* provider() const noexcept;
+    /// Null once the provider has been destroyed, which the explorer may do while a panel of the wizard is open. The
+    /// reference is taken under the lock under which a provider's count falls.
+    CvlComPtr<CovProvider> provider() const noexcept;
 
 private:
     Entries collectEntries(const GUID& category);

@@ -99,8 +99,8 @@ HRESULT CTelvoCategory::OnGetViews(DWORD flags, ItemViews& views)
         return S_OK;
 
     const auto view = CVLComObject<CovpItemViewT<CovAttributeView>>::CreateAddRefed();
-    view->Init(this, kAttributeViewId, LoadResourceString(kExplorerTextAttributes, provider()), kStandardViewWord,
-               LoadResourceIcon(provider(), kExplorerIconAttributes));
+    view->Init(this, kAttributeViewId, LoadResourceString(kExplorerTextAttributes, provider().get()), kStandardViewWord,
+               LoadResourceIcon(provider().get(), kExplorerIconAttributes));
     view->SetOrderWord(kAttributeViewOrder);
     views.emplace_back(view);
     return S_OK;

@@ -56,9 +56,9 @@ STDMETHODIMP CTelvoNamedObject::GetIcon(long state, HICON* icon) noexcept
     return guarded([&] {
         throwIfFailed(clearOutputs(S_OK, icon));
         if (!isVersionCompatible())
-            return LoadResourceIcon(provider(), m_kind.icon, icon);
+            return LoadResourceIcon(provider().get(), m_kind.icon, icon);
         refreshValidity();
-        return LoadResourceIcon(provider(), m_valid ? m_kind.icon : m_kind.invalidIcon, icon);
+        return LoadResourceIcon(provider().get(), m_valid ? m_kind.icon : m_kind.invalidIcon, icon);
     });
 }
 

@@ -14,14 +14,14 @@ void CTelvoSessionItem::OpenSessions(tStatus2& status)
 {
     const std::wstring machine = machineName();
     m_versionCompatible = nVLDPAI100::isTelvoVersionCompatible(machine.c_str(), status) != 0;
-    m_session = sessionForMachine(provider(), machine, status);
+    m_session = sessionForMachine(provider().get(), machine, status);
 }
 
 SessionUse CTelvoSessionItem::GetSession(tStatus2& status) const noexcept
 {
     status.merge(m_openStatus);
     // The session may be shared with another provider, which keeps it open past this one's shutdown.
-    if (hasShutDown(provider()))
+    if (hasShutDown(provider().get()))
         setStatus(status, kStatusNoSession);
     return useSession(m_session, status);
 }

@@ -93,7 +93,7 @@ STDMETHODIMP CTEDSSensorInfo::GetIcon(long state, HICON* icon) noexcept
     if (isOverlay(state))
         return CovItemUI::GetIcon(state, icon);
     const bool flagged = isVersionCompatible() && parentHasTEDSFlag();
-    return LoadResourceIcon(provider(), flagged ? IDI_TEDS_SIMULATED : IDI_TEDS, icon);
+    return LoadResourceIcon(provider().get(), flagged ? IDI_TEDS_SIMULATED : IDI_TEDS, icon);
 }
 
 bool CTEDSSensorInfo::parentHasTEDSFlag() const noexcept

@@ -153,7 +153,7 @@ void CMeasurementDevice::OnConfigure()
     }
     if (!hasPages)
         return showMessageBox(LoadProviderString(IDS_UNABLE_TO_LAUNCH_DIALOG), widen(title), MB_OK);
-    if (sheet.DoModal() != IDOK || hasShutDown(provider()))
+    if (sheet.DoModal() != IDOK || hasShutDown(provider().get()))
         return;
 
     tStatus2 status;

@@ -59,7 +59,7 @@ GUID tAsyncJobMap::queueJob(const CvlComPtr<tAsyncJob>& job)
     }
     ScopeExit withdraw([&] { erase(id); });
     const auto provider = CvlTKFuiProvider::current();
-    IovHost* host = provider ? provider->GetHost() : nullptr;
+    const auto host = provider ? provider->GetHost() : nullptr;
     throwIfFailed(host ? host->QueueJob(job.get(), 0, kJobName) : E_FAIL);
     withdraw.dismiss();
     return id;

@@ -1,6 +1,8 @@
 #include "provider/asyncJobs/ZELQSync.h"
 
+#include "provider/Provider.h"
 #include "provider/asyncJobs/ZELQSyncJobs.h"
+#include "provider/devices/ItemBase.h"
 #include "support/com/TaskMemory.h"
 #include "surroundings/errors/StatusTexts.h"
 #include "surroundings/store/MachineNames.h"
@@ -36,6 +38,10 @@ HRESULT start(tAsyncJobMap& jobs, const CvlTKFuiItemBase* item, GUID* jobId, con
     if (!item || !jobId)
         return E_POINTER;
     return withCallerStatus(caller, [&](const tStatus2&) {
+        // Another component may still hold the item after the shutdown, when the host may be gone. Then nothing of
+        // the provider opens a session or reaches the host.
+        if (hasShutDown(item->provider().get()))
+            throw E_FAIL;
         const CvlComPtr<tAsyncJob> job = CVLComObject<Job>::CreateAddRefed();
         job->Init(item);
         *jobId = jobs.queueJob(job);

@@ -9,7 +9,7 @@ protected:
     ~CvlTKFuiObservedItem() = default;
 
     /// An override calls its base first.
-    void OnBind() override { m_provider = dynamic_cast<CvlTKFuiProvider*>(provider()); }
+    void OnBind() override { m_provider = dynamic_cast<CvlTKFuiProvider*>(provider().get()); }
 
     /// Does nothing for an item without a storage.
     void adviseStorageObserver(tStatus2& status) const

@@ -101,7 +101,7 @@ void CvlTKFuiItemBase::LoadFromStorage(tStatus2& status)
     m_driverCompatible = nVLDPAI100::isTelvoVersionCompatible(target, status) != 0;
     m_hardwareSession.reset(pvInitialize(storage(), status.codeWord()));
     setStatus(status, failureOf([&] { adoptTargetFramework(status); }));
-    m_session = sessionForMachine(provider(), m_targetHost, status);
+    m_session = sessionForMachine(provider().get(), m_targetHost, status);
     if (const SessionUse session = driverSession(status))
         m_configHandle = nVLDPAI100::getMHWConfigHandleForSession(session.get(), status);
     setStatus(status, failureOf([&] { readIdentity(status); }));
@@ -120,7 +120,7 @@ void CvlTKFuiItemBase::LoadFromStorage(tStatus2& status)
 void CvlTKFuiItemBase::adoptTargetFramework(tStatus2& status)
 {
     CvlComPtr<IUnknown> folder;
-    getTargetSystemItem(host(), m_targetHost, folder);
+    getTargetSystemItem(host().get(), m_targetHost, folder);
     const CvlComPtr<IovSystemFrameworkSource> source(listsAnySoftware(folder.get()) ? folder.get() : nullptr);
     if (!source)
         return setStatus(status, kStatusResourceUnavailable);
@@ -235,7 +235,7 @@ STDMETHODIMP CvlTKFuiItemBase::GetIcon(long state, HICON* icon) noexcept
     if (!icons)
         return clearOutputs(E_NOTIMPL, icon);
     const int physical = m_present ? icons->present : icons->missing;
-    return LoadResourceIcon(provider(), m_simulated ? icons->simulated : physical, icon);
+    return LoadResourceIcon(provider().get(), m_simulated ? icons->simulated : physical, icon);
 }
 
 STDMETHODIMP CvlTKFuiItemBase::GetEditName(BSTR* name) noexcept
@@ -294,8 +294,13 @@ std::uint32_t CvlTKFuiItemBase::GetConfigUISession(tStatus2& status)
 
 std::uint32_t CvlTKFuiItemBase::GetMHWConfigHandle(tStatus2& status) const noexcept
 {
+    // The handle is the driver session's, and closes with it at the shutdown. An item whose load failed may still
+    // have it, for its error view.
+    tStatus2 ofSession;
+    const bool open = driverSession(ofSession) != nullptr;
     status.merge(itemStatus());
-    return m_configHandle;
+    status.merge(ofSession);
+    return open ? m_configHandle : 0;
 }
 
 GUID CvlTKFuiItemBase::GetDriverObjectID(const tStatus2& status) const noexcept

@@ -87,7 +87,7 @@ protected:
     SessionUse driverSession(tStatus2& status) const noexcept { return useSession(m_session, status); }
     std::uint32_t hardwareSession() const noexcept { return m_hardwareSession.get(); }
     std::uint32_t GetConfigUISession(tStatus2& status);
-    /// Passes the item status on to the caller's.
+    /// Passes the item status on to the caller's. 0 once the session that lends the handle has been closed.
     std::uint32_t GetMHWConfigHandle(tStatus2& status) const noexcept;
 
     /// GUID_NULL when the status is an error.

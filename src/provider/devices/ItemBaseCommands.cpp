@@ -176,7 +176,7 @@ void CvlTKFuiItemBase::OnReserveNetworkDevice()
         outcome = sendRequest(m_framework, *bag, kRequestReserve, kReserve.text);
     if (heldElsewhere || isHeldByAnotherSystem(outcome)) {
         // The explorer may have shut us down while the user was asked.
-        if (!userAllowsOverride() || hasShutDown(provider()))
+        if (!userAllowsOverride() || hasShutDown(provider().get()))
             return;
         outcome = sendRequest(m_framework, *bag, kRequestOverride, kReserve.text);
     }

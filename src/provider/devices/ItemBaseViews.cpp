@@ -85,7 +85,7 @@ void CvlTKFuiItemBase::addFrameworkView(ItemViews& views, const std::wstring& na
         return;
 
     const CvlBStr caption(tTKFuiProviderUtils::getProgramTitleA(name));
-    HICON icon = LoadResourceIcon(provider(), IDI_FRAMEWORK_VIEW);
+    HICON icon = LoadResourceIcon(provider().get(), IDI_FRAMEWORK_VIEW);
     CvlComPtr<IovItemView> view;
     const HRESULT result =
         services->CreateItemView(nProviderUtils::guidFromFileName(name), this, caption.get(), icon, order, view.put());

@@ -127,7 +127,8 @@ void CvlTKFuiProviderItem::OnReassignDeviceNames()
 
     {
         const CWaitCursor waitCursor;
-        const SharedSessionCell cell = GetSessionForItem(modal.controls(), dynamic_cast<CvlTKFuiProvider*>(provider()));
+        const SharedSessionCell cell =
+            GetSessionForItem(modal.controls(), dynamic_cast<CvlTKFuiProvider*>(provider().get()));
         if (const SessionUse session = useSession(cell, status))
             nVLDPAI100::nStorageSessionHelpers::reassignDeviceNames(session.get(), status);
     }

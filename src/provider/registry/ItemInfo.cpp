@@ -8,7 +8,7 @@ namespace {
 CvlComPtr<IovsObject> findStorageObject(const CovProvider& provider, const GUID& id) noexcept
 {
     CvlComPtr<IovsObject> object;
-    IovHost* host = provider.GetHost();
+    const auto host = provider.GetHost();
     return host && SUCCEEDED(host->GetStorageObject(id, object.put())) ? object : nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "framework/StorageLoader.h"
 #include "framework/provider/Provider.h"
 #include "provider/DeviceDiscovery.h"
+#include "provider/Provider.h"
 #include "provider/wizard/SimulatedDevice.h"
 #include "resources/ResourceIds.h"
 #include "sdk/explorer/Resources.h"
@@ -49,6 +50,9 @@ STDMETHODIMP CvlTKFuiCreateNewWizard::RunEntry(const VLIM* target, const GUID* e
         return E_POINTER;
 
     return guarded([&] {
+        // The explorer may keep the wizard past the shutdown, when the host may be gone; nor is a session to open.
+        if (hasShutDown(provider().get()))
+            return E_FAIL;
         const std::wstring machine = machineOf(*target);
         HRESULT opened = S_OK;
         const tOvsStorageRef storage(GetStorageConfiguration(kStorageOptions, machine.c_str(), &opened));
@@ -68,7 +72,7 @@ STDMETHODIMP CvlTKFuiCreateNewWizard::RunEntry(const VLIM* target, const GUID* e
             nProviderUtils::runDeviceDiscovery(config.get(), uiSession.get(), nProviderUtils::isLocalTarget(*target),
                                                status);
         } else {
-            CreateSimulatedDevice(provider(), storage, *entryId, *result, status);
+            CreateSimulatedDevice(provider().get(), storage, *entryId, *result, status);
         }
 
         if (!status.isError())
@@ -85,6 +89,9 @@ STDMETHODIMP CvlTKFuiCreateNewWizard::GetEntriesForItem2(GUID category, const VL
         return E_POINTER;
 
     return guarded([&] {
+        // The explorer may keep the wizard past the shutdown, when the host may be gone.
+        if (hasShutDown(provider().get()))
+            return S_OK;
         const std::wstring machine = machineOf(*target);
         tStatus2 status;
         if (!isDriverCompatible(machine, status) || (category != kCategoryDevice && category != kCategoryRemoteDevice))
@@ -101,15 +108,16 @@ STDMETHODIMP CvlTKFuiCreateNewWizard::GetEntriesForItem2(GUID category, const VL
     });
 }
 
-IovHost* CvlTKFuiCreateNewWizard::host() const noexcept
+CvlComPtr<IovHost> CvlTKFuiCreateNewWizard::host() const noexcept
 {
-    return provider() ? provider()->GetHost() : nullptr;
+    const auto owner = provider();
+    return owner ? owner->GetHost() : nullptr;
 }
 
 std::wstring CvlTKFuiCreateNewWizard::machineOf(const VLIM& target) const
 {
     CvlComPtr<IUnknown> item;
-    if (IovHost* explorer = host())
+    if (const auto explorer = host())
         explorer->GetItemUI(&target, item.put());
     const CvlComPtr<IovSystemItem> systemItem{item};
     if (!systemItem) {
@@ -129,7 +137,7 @@ std::wstring CvlTKFuiCreateNewWizard::machineOf(const VLIM& target) const
 CovCreateNewWizard::Entries CvlTKFuiCreateNewWizard::entriesFor(const VLIM& target, const std::wstring& machine) const
 {
     CvlComPtr<IUnknown> systemItem;
-    getTargetSystemItem(host(), machine, systemItem);
+    getTargetSystemItem(host().get(), machine, systemItem);
 
     Entries entries;
     GUID group{};

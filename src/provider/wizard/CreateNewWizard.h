@@ -15,7 +15,8 @@ public:
                                     OvkCreateNewRecord** entries) noexcept override;
 
 private:
-    IovHost* host() const noexcept;
+    /// With its reference, or null.
+    CvlComPtr<IovHost> host() const noexcept;
     /// Empty for a target that belongs to no system. Throws E_FAIL when its system does not give its name.
     std::wstring machineOf(const VLIM& target) const;
     Entries entriesFor(const VLIM& target, const std::wstring& machine) const;

@@ -66,7 +66,7 @@ bool isLinuxTarget(const VLIM& moniker) noexcept
 {
     CvlComPtr<IUnknown> item;
     const auto current = CovProvider::GetCurrent();
-    if (IovHost* host = current ? current->GetHost() : nullptr)
+    if (const auto host = current ? current->GetHost() : nullptr)
         host->GetItemUI(&moniker, item.put());
 
     CvlComPtr<IovRemoteSystem> system;

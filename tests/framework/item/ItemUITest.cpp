@@ -553,7 +553,7 @@ TEST_F(LiveItems, AreReachedThroughTheProvidersWhileOthersComeAndGo)
         kLookers,
         [&](int) {
             missed += providerFor(&staying->moniker()) != provider.get();
-            missed += staying->provider() != provider.get();
+            missed += staying->provider().get() != provider.get();
         },
         [&] {
             for (int round = 0; round < kRounds; ++round) {

@@ -111,6 +111,16 @@ TEST_F(NetworkDevices, TheEntriesFollowTheReservation)
     }
 }
 
+// The explorer may still build the menus of a device that something holds past the shutdown, when its host may be
+// gone. On a remote system the menus ask the host what kind of system it is.
+TEST_F(NetworkDevices, MenusBuiltAfterTheShutdownAskNoHost)
+{
+    const Device remote = networkDevice(7001, kWindowsTarget);
+    host.disconnect();
+    EXPECT_THAT(layoutOf(popupMenuOf(remote.item.get())), ElementsAre("Help 3080"));
+    EXPECT_THAT(layoutOf(toolbarOf(remote.item.get())), IsEmpty());
+}
+
 TEST_F(NetworkDevices, ReservingAndReleasingReachTheDevicesOwnSystem)
 {
     for (const wchar_t* machine : {L"", kLinuxTarget}) {
@@ -722,6 +732,21 @@ TEST_F(ChassisSynchronisation, AJobThatTheHostRefusesLeavesNothingBehind)
     EXPECT_EQ(m_sync->StartSyncAutoConfigure(&job, &m_status), E_ACCESSDENIED);
     EXPECT_EQ(job, GUID{});
     EXPECT_EQ(openCount(kSyncSession), 0);
+}
+
+// Another component may still hold the chassis, and ask for a job, once the explorer has shut the provider down and
+// let go of its host.
+TEST_F(ChassisSynchronisation, NoJobIsStartedAfterTheShutdown)
+{
+    host.disconnect();
+    for (const auto operation :
+         {&ITelvoZELQSync::StartSyncAutoConfigure, &ITelvoZELQSync::StartSyncVerifyConnections}) {
+        GUID job{};
+        EXPECT_EQ((m_sync.get()->*operation)(&job, &m_status), E_FAIL);
+        EXPECT_EQ(job, GUID{});
+    }
+    EXPECT_EQ(callCount("openZELQSyncSession"), 0);
+    EXPECT_EQ(callCount("IovHost::QueueJob"), 0);
 }
 
 TEST_F(ChassisSynchronisation, TheItemMayGoBeforeOrWhileItsJobCompletes)

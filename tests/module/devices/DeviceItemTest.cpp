@@ -303,6 +303,39 @@ TEST_F(Devices, ABadBagEndsInTheErrorView)
     }
 }
 
+// The hardware-configuration handle is the driver session's, and closes with it at the shutdown. A view that the
+// explorer asks for afterwards gives its panel none.
+TEST_F(Devices, AViewMadeAfterTheShutdownGivesItsPanelNoHandleOfTheClosedSession)
+{
+    const GUID good = plugIn(product({{kClassAttrViews, Texts{L"DeviceSettings.gxt"}}}));
+    const GUID bad = plugIn(kClassDevice);
+    model()->object(bad).properties.erase(kTagSimulated);
+    const std::pair<Device, const wchar_t*> cases[] = {{show(good), L"DeviceSettings.gxt"},
+                                                       {show(bad), L"ErrorView.gxt"}};
+    const auto handleOfView = [this](const Device& shown, const wchar_t* program) {
+        // A panel without a configuration-UI session is given the hardware-configuration handle.
+        panelScript(program).controls.erase(L"tarvenHandle");
+        const auto views = viewsOf(shown.item.get());
+        HWND window = nullptr;
+        if (views.size() != 1 || views.front()->OvkCreateWindow(host.mainWindow(), &window) != S_OK)
+            return std::optional<std::uint32_t>();
+        views.front()->DestroyWindow();
+        return std::optional(lastPanel(program)->get<std::uint32_t>(L"configHandle"));
+    };
+
+    for (const auto& [shown, program] : cases) {
+        SCOPED_TRACE(narrow(program, CP_UTF8));
+        const auto handle = handleOfView(shown, program);
+        ASSERT_TRUE(handle);
+        EXPECT_TRUE(model()->findHandle(*handle, kConfigHandle)) << *handle;
+    }
+    host.disconnect();
+    for (const auto& [shown, program] : cases) {
+        SCOPED_TRACE(narrow(program, CP_UTF8));
+        EXPECT_EQ(handleOfView(shown, program), 0U);
+    }
+}
+
 // However the bag fails, the device shows the error view; only a lack of memory is told apart.
 TEST_F(Devices, ABagThatCannotBeReadNamesTheFailureInTheErrorView)
 {
