@@ -82,5 +82,10 @@ private:
 /// Whether the provider has been shut down or released. A command whose box, panel or wizard returns then does
 /// nothing more with the driver, the device or the host.
 bool hasShutDown(const CovProvider* provider) noexcept;
+/// The same for a caller that holds the provider.
+inline bool hasShutDown(const CvlComPtr<CovProvider>& provider) noexcept
+{
+    return hasShutDown(provider.get());
+}
 /// The provider's session of a machine; none, with an error, once it has been shut down or released.
 SharedSessionCell sessionForMachine(const CovProvider* provider, const std::wstring& machine, tStatus2& status);
