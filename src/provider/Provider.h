@@ -75,6 +75,8 @@ private:
     /// From Initialize until the shutdown takes the observers off. The explorer may bind an item while the rest of the
     /// shutdown pumps its messages, and an observer advised then would stay with the store.
     bool m_watching GUARDED_BY(m_lock) = false;
+    /// Whose hidden window it uses, from Initialize until the shutdown. Only the user-interface thread sees it.
+    HWND m_mainWindow = nullptr;
 };
 
 // For an item, which keeps its provider without a reference: null once the explorer has released it.

@@ -558,6 +558,34 @@ TEST_F(Lifecycle, AnotherProvidersShutdownLeavesTheHiddenWindowAndItsWork)
     host.disconnect();
 }
 
+// Two providers whose hosts have one main window share that window's hidden window. The first one's shutdown leaves
+// it, with the deletion queued on it, to the other, and the last one's takes it.
+TEST_F(Lifecycle, ProvidersOfOneMainWindowShareItsHiddenWindowUntilTheLastShutdown)
+{
+    const GUID task = addTask(L"Task");
+    const Module module;
+    auto own = module.provider(true);
+    const auto current = module.provider();
+    Host ownHost;
+    ownHost.setWindows(host.mainWindow(), host.mainWindow());
+    ASSERT_EQ(ownHost.connect(own.get()), S_OK);
+    ASSERT_EQ(ownHost.runJobs(), S_OK);
+    ASSERT_EQ(host.connect(current.get()), S_OK);
+    ASSERT_EQ(host.runJobs(), S_OK);
+    findExport<void __stdcall(const char*)>(module.handle(), "_deleteProviderTaskOrChannel@4")(
+        GuidToPlainText(model()->driverObject(task).id).c_str());
+    ASSERT_EQ(hiddenWindowsOf(host.mainWindow()), 1);
+
+    ownHost.disconnect();
+    own.reset();
+    EXPECT_EQ(hiddenWindowsOf(host.mainWindow()), 1);
+    pumpMessages();
+    EXPECT_FALSE(model()->findObject(task));
+
+    host.disconnect();
+    EXPECT_EQ(hiddenWindowsOf(host.mainWindow()), 0);
+}
+
 TEST_F(Lifecycle, TheItemsOfAProviderThatIsNotTheCurrentOneCopeWithoutItsServices)
 {
     const Sample sample = addSample();
