@@ -315,6 +315,37 @@ TEST_F(Lifecycle, OneProvidersShutdownStopsOnlyItsOwnItems)
     }
 }
 
+// The explorer may still hold items and their views after it has shut the provider down and let go of its host, while
+// it still holds the provider: none of them reaches the host, which the provider keeps without a reference.
+TEST_F(Lifecycle, NothingOfAProviderReachesTheHostAfterItsShutdown)
+{
+    addSample();
+    const Module module;
+    const auto provider = module.provider();
+    host.connect(provider.get());
+    host.runJobs();
+
+    std::vector<GUID> ids;
+    for (const auto locked = model(); const auto& [id, object] : locked->objects)
+        ids.push_back(id);
+    std::vector<CvlComPtr<IovItemUI5>> items;
+    for (const GUID& id : ids) {
+        if (auto item = host.item(id))
+            items.push_back(std::move(item));
+    }
+    host.disconnect();
+
+    for (const auto& item : items) {
+        toolbarOf(item.get());
+        for (const MenuItem& entry : popupMenuOf(item.get()))
+            isEnabled(item.get(), entry.command);
+        for (const auto& view : viewsOf(item.get())) {
+            if (HWND window = nullptr; view->OvkCreateWindow(host.mainWindow(), &window) == S_OK)
+                view->DestroyWindow();
+        }
+    }
+}
+
 // A window that the shutdown could not close at once closes when its thread comes back. As a child window goes, it
 // waits for its parent's thread, which shutdown code holds up until the module is released and unloaded. The thread
 // of the window is busy at the shutdown either inside one of the window's messages or elsewhere.
