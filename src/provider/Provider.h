@@ -30,7 +30,7 @@ public:
     /// What a caller on another thread passes as `since`.
     SessionCacheEra SessionEra() const noexcept { return m_sessions.era(); }
     /// From the moment Uninitialize begins until the next Initialize.
-    bool HasShutDown() const noexcept { return !m_sessions.isOpen(); }
+    bool HasShutDown() const noexcept override { return !m_sessions.isOpen(); }
 
     /// Waits for the delayed initialisation. Null when that opened no session.
     SharedSessionCell GetLocalSession() const;

@@ -246,6 +246,10 @@ STDMETHODIMP CovItemUI::Method8(GUID guid, long first, long second, DWORD* resul
 
 STDMETHODIMP CovItemUI::Execute(GUID command, long param) noexcept
 {
+    // The explorer may run a command of an item that something holds past the shutdown. It does nothing, since what
+    // it would open or send no shutdown is left to close or take back.
+    if (const auto owner = provider(); !owner || owner->HasShutDown())
+        return E_UNEXPECTED;
     return CovCommand::Execute(command, param);
 }
 

@@ -102,6 +102,9 @@ public:
     virtual HRESULT UnbindItem(CovItemInfo* /*info*/, const VLIM* /*moniker*/, IUnknown* /*object*/) { return S_FALSE; }
     virtual GUID GetProviderGUID() const noexcept { return {}; }
     virtual bool IsRemote(const VLIM& moniker) const noexcept;
+    /// From the moment its shutdown begins until it is started again. The default provider knows only whether it
+    /// holds a host.
+    virtual bool HasShutDown() const noexcept { return !GetHost(); }
 
     // Declared again so that a pointer to a provider has one of each.
     STDMETHODIMP QueryInterface(REFIID iid, void** result) noexcept override = 0;

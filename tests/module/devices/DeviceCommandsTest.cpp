@@ -121,6 +121,32 @@ TEST_F(NetworkDevices, MenusBuiltAfterTheShutdownAskNoHost)
     EXPECT_THAT(layoutOf(toolbarOf(remote.item.get())), IsEmpty());
 }
 
+// The explorer may still run a command of a device that something holds past the shutdown. The command does nothing,
+// since what it would open no shutdown is left to close.
+TEST_F(NetworkDevices, RunNoCommandAfterTheShutdown)
+{
+    const struct {
+        const char* command;
+        Device device;
+        GUID id;
+    } commands[] = {
+        {"Reconnect", networkDevice(7000, kLinuxTarget), "{9485389E-B8C9-4AA7-B389-7A20354ABA9D}"_guid},
+        {"Reserve", networkDevice(7001), "{F3F8FD72-B534-4E17-B143-AD4C0C4D25DB}"_guid},
+        {"Configure Simulated ZELQ Chassis", device(kClassZELQChassis, {{kTagSimulated, true}}),
+         "{DA547B64-D652-414D-BBB2-2FD7CC8FACAC}"_guid},
+    };
+    for (const wchar_t* panel : {L"ReconnectNetworkDevice.gxt", L"ZELQConfig.gxt"})
+        panelScript(panel).user = {user::pressesOk};
+    host.disconnect();
+    for (const auto& [command, shown, id] : commands) {
+        SCOPED_TRACE(command);
+        recordCalls();
+        EXPECT_EQ(shown.item->Execute(id, 0), E_UNEXPECTED);
+        EXPECT_THAT(recordedCalls(), IsEmpty());
+        EXPECT_THAT(host.log().messages, IsEmpty());
+    }
+}
+
 TEST_F(NetworkDevices, ReservingAndReleasingReachTheDevicesOwnSystem)
 {
     for (const wchar_t* machine : {L"", kLinuxTarget}) {
