@@ -86,6 +86,7 @@ CvlTKFuiProvider::~CvlTKFuiProvider()
     // Closed as it leaves the count, so that a job that is still running cannot count it again.
     if (m_localSession)
         m_localSession->unload();
+    nProviderUtils::stopUsingHiddenWindow(m_mainWindow);
 }
 
 CvlComPtr<CvlTKFuiProvider> CvlTKFuiProvider::current() noexcept
@@ -105,6 +106,11 @@ STDMETHODIMP CvlTKFuiProvider::Initialize(IUnknown* host, OvkWord second, IUnkno
             return E_FAIL;
 
         throwIfFailed(CovProvider::Initialize(host, second, hostServices, fourth));
+        HWND mainWindow = nullptr;
+        if (const CvlComPtr<IovHostServices> services = GetHostServices())
+            services->GetMainWindow(&mainWindow);
+        nProviderUtils::useHiddenWindow(mainWindow);
+        nProviderUtils::stopUsingHiddenWindow(std::exchange(m_mainWindow, mainWindow));
         CompletePanelWindowOptions();
         if (!GetHost())
             return E_NOINTERFACE;
@@ -132,8 +138,9 @@ STDMETHODIMP CvlTKFuiProvider::Uninitialize() noexcept
         session->close();
     }
     UnadviseStorageObservers();
-    // The sessions that another provider still uses stay open for it.
+    // The sessions that another provider still uses stay open for it, and so does the hidden window.
     m_sessions.close();
+    nProviderUtils::stopUsingHiddenWindow(std::exchange(m_mainWindow, nullptr));
     nProviderUtils::destroyHiddenWindows(mainWindow);
     const HRESULT result = CovProvider::Uninitialize();
     // Until the host services were gone, another thread could still post.

@@ -75,6 +75,8 @@ private:
     /// From Initialize until the shutdown takes the observers off. The explorer may bind an item while the rest of the
     /// shutdown pumps its messages, and an observer advised then would stay with the store.
     bool m_watching GUARDED_BY(m_lock) = false;
+    /// Whose hidden window it uses, from Initialize until the shutdown. Only the user-interface thread sees it.
+    HWND m_mainWindow = nullptr;
 };
 
 // For an item, which keeps its provider without a reference: null once the explorer has released it.
@@ -82,5 +84,10 @@ private:
 /// Whether the provider has been shut down or released. A command whose box, panel or wizard returns then does
 /// nothing more with the driver, the device or the host.
 bool hasShutDown(const CovProvider* provider) noexcept;
+/// The same for a caller that holds the provider.
+inline bool hasShutDown(const CvlComPtr<CovProvider>& provider) noexcept
+{
+    return hasShutDown(provider.get());
+}
 /// The provider's session of a machine; none, with an error, once it has been shut down or released.
 SharedSessionCell sessionForMachine(const CovProvider* provider, const std::wstring& machine, tStatus2& status);

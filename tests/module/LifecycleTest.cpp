@@ -315,6 +315,37 @@ TEST_F(Lifecycle, OneProvidersShutdownStopsOnlyItsOwnItems)
     }
 }
 
+// The explorer may still hold items and their views after it has shut the provider down and let go of its host, while
+// it still holds the provider: none of them reaches the host, which the provider keeps without a reference.
+TEST_F(Lifecycle, NothingOfAProviderReachesTheHostAfterItsShutdown)
+{
+    addSample();
+    const Module module;
+    const auto provider = module.provider();
+    host.connect(provider.get());
+    host.runJobs();
+
+    std::vector<GUID> ids;
+    for (const auto locked = model(); const auto& [id, object] : locked->objects)
+        ids.push_back(id);
+    std::vector<CvlComPtr<IovItemUI5>> items;
+    for (const GUID& id : ids) {
+        if (auto item = host.item(id))
+            items.push_back(std::move(item));
+    }
+    host.disconnect();
+
+    for (const auto& item : items) {
+        toolbarOf(item.get());
+        for (const MenuItem& entry : popupMenuOf(item.get()))
+            isEnabled(item.get(), entry.command);
+        for (const auto& view : viewsOf(item.get())) {
+            if (HWND window = nullptr; view->OvkCreateWindow(host.mainWindow(), &window) == S_OK)
+                view->DestroyWindow();
+        }
+    }
+}
+
 // A window that the shutdown could not close at once closes when its thread comes back. As a child window goes, it
 // waits for its parent's thread, which shutdown code holds up until the module is released and unloaded. The thread
 // of the window is busy at the shutdown either inside one of the window's messages or elsewhere.
@@ -583,6 +614,34 @@ TEST_F(Lifecycle, AnotherProvidersShutdownLeavesTheHiddenWindowAndItsWork)
     EXPECT_FALSE(model()->findObject(task));
     EXPECT_EQ(hiddenWindowsOf(host.mainWindow()), 1);
     host.disconnect();
+}
+
+// Two providers whose hosts have one main window share that window's hidden window. The first one's shutdown leaves
+// it, with the deletion queued on it, to the other, and the last one's takes it.
+TEST_F(Lifecycle, ProvidersOfOneMainWindowShareItsHiddenWindowUntilTheLastShutdown)
+{
+    const GUID task = addTask(L"Task");
+    const Module module;
+    auto own = module.provider(true);
+    const auto current = module.provider();
+    Host ownHost;
+    ownHost.setWindows(host.mainWindow(), host.mainWindow());
+    ASSERT_EQ(ownHost.connect(own.get()), S_OK);
+    ASSERT_EQ(ownHost.runJobs(), S_OK);
+    ASSERT_EQ(host.connect(current.get()), S_OK);
+    ASSERT_EQ(host.runJobs(), S_OK);
+    findExport<void __stdcall(const char*)>(module.handle(), "_deleteProviderTaskOrChannel@4")(
+        GuidToPlainText(model()->driverObject(task).id).c_str());
+    ASSERT_EQ(hiddenWindowsOf(host.mainWindow()), 1);
+
+    ownHost.disconnect();
+    own.reset();
+    EXPECT_EQ(hiddenWindowsOf(host.mainWindow()), 1);
+    pumpMessages();
+    EXPECT_FALSE(model()->findObject(task));
+
+    host.disconnect();
+    EXPECT_EQ(hiddenWindowsOf(host.mainWindow()), 0);
 }
 
 TEST_F(Lifecycle, TheItemsOfAProviderThatIsNotTheCurrentOneCopeWithoutItsServices)

@@ -249,6 +249,8 @@ private:
 using HiddenWindows = std::map<HWND, std::unique_ptr<tHiddenWindow>>;
 
 HiddenWindows g_windows GUARDED_BY(g_lock); ///< by the explorer's main window
+/// How many providers use each main window.
+std::map<HWND, unsigned> g_users GUARDED_BY(g_lock);
 unsigned g_shutdowns GUARDED_BY(g_lock) = 0;
 /// The count of shutdowns when each main window's was last shut down.
 std::map<HWND, unsigned> g_lastShutdownOf GUARDED_BY(g_lock);
@@ -300,11 +302,32 @@ void postToHiddenWindow(UniqueThreadFnc function)
         tHiddenWindow::close(std::move(spare), /*awaitReply=*/true);
 }
 
+void useHiddenWindow(HWND mainWindow) noexcept
+{
+    // A use that cannot be counted leaves the window to the shutdown of any of its providers, as with one provider.
+    if (mainWindow) {
+        guarded([&] {
+            const ScopedLock lock(g_lock);
+            ++g_users[mainWindow];
+        });
+    }
+}
+
+void stopUsingHiddenWindow(HWND mainWindow) noexcept
+{
+    const ScopedLock lock(g_lock);
+    if (const auto found = g_users.find(mainWindow); found != g_users.end() && --found->second == 0)
+        g_users.erase(found);
+}
+
 void destroyHiddenWindows(HWND mainWindow) noexcept
 {
     std::unique_ptr<tHiddenWindow> window;
     {
         const ScopedLock lock(g_lock);
+        // Another provider still uses the window, and what is queued on it.
+        if (g_users.contains(mainWindow))
+            return;
         const unsigned shutdown = ++g_shutdowns;
         // Without the note a post that began before would go on; the lock is taken again where the analysis looks.
         guarded([&] {

@@ -26,9 +26,15 @@ namespace nProviderUtils {
 /// Without a main window the function is dropped.
 void postToHiddenWindow(UniqueThreadFnc function);
 
-/// For a provider's shutdown: lets go of the hidden window of the provider's own main window, and drops its functions
-/// that have not run yet. A window of a thread that is busy closes when that thread comes back to it, and runs nothing
-/// more. Other main windows' hidden windows are other providers'.
+/// A provider whose host has this main window, from its Initialize until its shutdown. The providers of one main
+/// window share its hidden window. Null is no window.
+void useHiddenWindow(HWND mainWindow) noexcept;
+void stopUsingHiddenWindow(HWND mainWindow) noexcept;
+
+/// For a provider's shutdown, once it has stopped using its main window: unless another provider still uses that
+/// window, lets go of its hidden window and drops its functions that have not run yet. A window of a thread that is
+/// busy closes when that thread comes back to it, and runs nothing more. Other main windows' hidden windows are other
+/// providers'.
 void destroyHiddenWindows(HWND mainWindow) noexcept;
 
 /// For the module's unload: lets go of every hidden window that is left, and waits a while for the threads that are

@@ -7,6 +7,7 @@
 #include "surroundings/driver/ClassAttributes.h"
 #include "surroundings/driver/ItemAdders.h"
 #include "surroundings/driver/Report.h"
+#include "surroundings/driver/Status.h"
 #include "surroundings/host/HostServices.h"
 #include "surroundings/host/Targets.h"
 #include "surroundings/installation/Help.h"
@@ -238,6 +239,12 @@ STDMETHODIMP CvlTKFuiItemBase::GetIcon(long state, HICON* icon) noexcept
     return LoadResourceIcon(provider().get(), m_simulated ? icons->simulated : physical, icon);
 }
 
+STDMETHODIMP CvlTKFuiItemBase::SetName(BSTR name) noexcept
+{
+    // The name is the store's, but a device of a provider that has shut down changes nothing any more.
+    return hasShutDown(provider()) ? E_FAIL : CovItemUI::SetName(name);
+}
+
 STDMETHODIMP CvlTKFuiItemBase::GetEditName(BSTR* name) noexcept
 {
     return guarded([&] {
@@ -285,8 +292,19 @@ tStatus2 CvlTKFuiItemBase::itemStatus() const noexcept
     return status;
 }
 
+SessionUse CvlTKFuiItemBase::driverSession(tStatus2& status) const noexcept
+{
+    if (hasShutDown(provider()))
+        setStatus(status, kStatusNoSession);
+    return useSession(m_session, status);
+}
+
 std::uint32_t CvlTKFuiItemBase::GetConfigUISession(tStatus2& status)
 {
+    if (hasShutDown(provider())) {
+        setStatus(status, kStatusNoSession);
+        return 0;
+    }
     if (!m_uiSession)
         m_uiSession.reset(nVLDPAI100::getConfigUISession(m_targetHost.c_str(), nVLDPAI100::kNoInMemoryWork, status));
     return m_uiSession.get();

@@ -46,6 +46,7 @@ public:
     STDMETHODIMP_(ULONG) Release() noexcept override = 0;
 
     STDMETHODIMP GetIcon(long state, HICON* icon) noexcept override;
+    STDMETHODIMP SetName(BSTR name) noexcept override;
     STDMETHODIMP GetEditName(BSTR* name) noexcept override;
     STDMETHODIMP BuildPopupMenu(DWORD flags, IUnknown* builder) noexcept override;
     STDMETHODIMP BuildToolbar(DWORD flags, IUnknown* builder) noexcept override;
@@ -83,8 +84,10 @@ protected:
     bool isPresent() const noexcept { return m_present; }
     void setStateIcons(int id) noexcept { m_stateIcon = id; }
 
-    // The sessions and handles stay the item's. A use of the driver session is held for the work at hand only.
-    SessionUse driverSession(tStatus2& status) const noexcept { return useSession(m_session, status); }
+    // The sessions and handles stay the item's. A use of the driver session is held for the work at hand only. Once
+    // the provider has shut down there is none, nor a configuration-UI session, although another provider may keep
+    // the shared session open.
+    SessionUse driverSession(tStatus2& status) const noexcept;
     std::uint32_t hardwareSession() const noexcept { return m_hardwareSession.get(); }
     std::uint32_t GetConfigUISession(tStatus2& status);
     /// Passes the item status on to the caller's. 0 once the session that lends the handle has been closed.

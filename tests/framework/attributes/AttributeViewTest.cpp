@@ -937,6 +937,23 @@ TEST_F(AttributeView, ADragLastsWhileAButtonIsDown)
 
 class AttributeViewWithFocus : public AttributeView {
 protected:
+    /// A line's label as the list shows it, which may have lost what the code page cannot hold.
+    std::wstring labelOf(int line) const
+    {
+        char label[64] = "";
+        ListView_GetItemText(list, line, 0, label, sizeof label);
+        return widen(label);
+    }
+
+    /// Opens a line's label edit from the keyboard, as the user does; null when none opens.
+    HWND startEditing(int line)
+    {
+        SetFocus(list);
+        select({line});
+        press(VK_F2);
+        return ListView_GetEditControl(list);
+    }
+
     void finishEditing(const char* text, WPARAM key)
     {
         const HWND edit = ListView_GetEditControl(list);
@@ -1099,15 +1116,10 @@ TEST_F(LabelEditingWithFocusAbroad, RenamesToTheTextThatTheLabelShowsUnlessTheEd
 
     for (int line = 0; line < std::ssize(cases); ++line) {
         const Case& each = cases[line];
-        char label[64] = "";
-        ListView_GetItemText(list, line, 0, label, sizeof label);
-        const std::wstring shown = widen(label);
-        SCOPED_TRACE(testing::Message() << "line " << line << ", shown as " << label);
+        const std::wstring shown = labelOf(line);
+        SCOPED_TRACE(testing::Message() << "line " << line << ", shown as " << shown);
 
-        SetFocus(list);
-        select({line});
-        press(VK_F2);
-        const HWND edit = ListView_GetEditControl(list);
+        const HWND edit = startEditing(line);
         ASSERT_TRUE(edit);
         SetWindowTextW(edit, shown.c_str());
         switch (each.ending) {
@@ -1166,14 +1178,9 @@ TEST_F(LabelEditingWithFocusAbroad, EscapeRenamesNothingThoughTheFocusLeavesAsTh
     show();
     SetWindowSubclass(view, beforeTheView, 1, reinterpret_cast<DWORD_PTR>(focusAwayOnEscape));
 
-    char label[64] = "";
-    ListView_GetItemText(list, 0, 0, label, sizeof label);
-    SetFocus(list);
-    select({0});
-    press(VK_F2);
-    const HWND edit = ListView_GetEditControl(list);
+    const HWND edit = startEditing(0);
     ASSERT_TRUE(edit);
-    SetWindowTextW(edit, widen(label).c_str());
+    SetWindowTextW(edit, labelOf(0).c_str());
     SendMessageW(edit, WM_KEYDOWN, VK_ESCAPE, 0);
     pumpMessages();
     RemoveWindowSubclass(view, beforeTheView, 1);
@@ -1209,15 +1216,10 @@ TEST_F(LabelEditingWithFocusAbroad, AnEditThatIsOpenAsTheViewClosesEndsAsOneThat
         const Case& each = cases[line];
         open();
         show();
-        char label[64] = "";
-        ListView_GetItemText(list, line, 0, label, sizeof label);
-        const std::wstring shown = widen(label);
-        SCOPED_TRACE(testing::Message() << "line " << line << ", shown as " << label);
+        const std::wstring shown = labelOf(line);
+        SCOPED_TRACE(testing::Message() << "line " << line << ", shown as " << shown);
 
-        SetFocus(list);
-        select({line});
-        press(VK_F2);
-        const HWND edit = ListView_GetEditControl(list);
+        const HWND edit = startEditing(line);
         ASSERT_TRUE(edit);
         ASSERT_EQ(GetFocus(), edit);
         SetWindowTextW(edit, each.editing == Editing::RetypedLabel ? shown.c_str() : L"New name");

@@ -471,6 +471,44 @@ TEST_F(Devices, ADeviceIsEditedUnderItsOwnNameAndCannotBeDeleted)
     EXPECT_EQ(CvlComPtr<IovReportable>(shown.item)->WriteReport(L"", 0, 0, nullptr), E_POINTER);
 }
 
+// A provider of its own shares the session of the machine with the fixture's provider, which keeps it open past the
+// other's shutdown. A device of the provider that has shut down still reaches the driver through none of its ways.
+TEST_F(Devices, ADeviceOfAProviderThatHasShutDownReachesTheDriverNoMore)
+{
+    const GUID id = plugIn(product({{kClassAttrViews, Texts{L"DeviceSettings.gxt"}}}));
+    const auto own = module.provider(true);
+    Host other;
+    ASSERT_EQ(other.connect(own.get()), S_OK);
+    ASSERT_EQ(other.runJobs(), S_OK);
+    const Device stopped{id, other.item(id)};
+    const Device kept = show(id);
+    ASSERT_TRUE(stopped.item);
+    ASSERT_EQ(reportOf(stopped).result, S_OK);
+    EXPECT_EQ(other.disconnect(), S_OK);
+
+    recordCalls();
+    EXPECT_EQ(reportOf(stopped).result, E_FAIL);
+    EXPECT_EQ(stopped->SetName(CvlBStr(L"Not renamed").get()), E_FAIL);
+    // A panel with a control for the configuration-UI session is given that, one without it the hardware handle.
+    for (const wchar_t* control : {L"tarvenHandle", L"configHandle"}) {
+        SCOPED_TRACE(narrow(control, CP_UTF8));
+        const auto views = viewsOf(stopped.item.get());
+        HWND window = nullptr;
+        ASSERT_EQ(views.size(), 1U);
+        ASSERT_EQ(views.front()->OvkCreateWindow(host.mainWindow(), &window), S_OK);
+        views.front()->DestroyWindow();
+        EXPECT_EQ(lastPanel(L"DeviceSettings.gxt")->get<std::uint32_t>(control), 0U);
+        panelScript(L"DeviceSettings.gxt").controls.erase(L"tarvenHandle");
+    }
+    EXPECT_THAT(recordedCalls({"beginReadOperation", "getConfigUISession"}), IsEmpty());
+    EXPECT_EQ(model()->object(id).name(), L"Dev1");
+
+    // The other provider's device goes on.
+    EXPECT_EQ(reportOf(kept).result, S_OK);
+    EXPECT_EQ(kept->SetName(CvlBStr(L"Renamed").get()), S_OK);
+    EXPECT_EQ(model()->object(id).name(), L"Renamed");
+}
+
 TEST_F(Devices, HelpComesFromTheDeviceClass)
 {
     const std::wstring folder = installationFolder() + L"Telvo";
