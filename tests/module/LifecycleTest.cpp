@@ -524,6 +524,33 @@ TEST_F(Lifecycle, AnExportThatWaitsForTheProviderEndsAsTheModuleUnloads)
     stopFailingCalls();
 }
 
+// Nothing of the module's is left in use after a plain session: the unload, which waits while anything is, is quick.
+TEST_F(Lifecycle, AnUnloadAfterAPlainSessionDoesNotWait)
+{
+    // Well under the while that the unload waits for a use that is left.
+    constexpr ULONGLONG kQuickUnload = 1000;
+    const Sample sample = addSample();
+    std::optional<Module> module(std::in_place);
+    auto provider = module->provider();
+    ASSERT_EQ(host.connect(provider.get()), S_OK);
+    host.runJobsOnThreads();
+    host.waitForJobs();
+    {
+        const auto task = host.item(sample.task2);
+        const auto chassis = host.item(sample.realTimeChassis);
+        ASSERT_TRUE(task && chassis);
+    }
+    EXPECT_EQ(host.disconnect(), S_OK);
+    provider.reset();
+    pumpMessages();
+
+    const ULONGLONG start = GetTickCount64();
+    module.reset();
+    EXPECT_LT(GetTickCount64() - start, kQuickUnload);
+    EXPECT_FALSE(Module::isInMemory());
+    host.holdJobs();
+}
+
 TEST_F(Lifecycle, SharesOneProviderUnlessAskedForANewOne)
 {
     const Module module;
