@@ -54,8 +54,8 @@ private:
     std::uint32_t m_helpContext = 0;
     std::string m_helpFile;
     HWND m_frontPanel = nullptr;
-    bool m_startDue = false; ///< the page has its window, and its panel has not been started
-    int m_activationsDue = 0;
+    bool m_startDue = false;  ///< the page has its window, and its panel has not been started
+    int m_activationsDue = 0; ///< the activations that the sheet control asked for and the page has not yet done
     tGXPropPageObserverDispatcher m_dispatcher{*this};
     OpenPanel m_panel; ///< last, so that it is closed before what it may call back goes
 };
