@@ -163,7 +163,8 @@ BOOL CPropertySheet::OnInitDialog()
 
 void CPropertySheet::CatchUp() noexcept
 {
-    if (m_inControl || !GetSafeHwnd())
+    // The pages are told of a confirmation before they go on, as the control would have told them first.
+    if (m_inControl || m_tellingConfirmed || !GetSafeHwnd())
         return;
     TellConfirmedPages(true);
     for (CPropertyPage* page : m_pages) {
@@ -182,14 +183,20 @@ void CPropertySheet::TellConfirmedPages(bool sheetStaysOpen) noexcept
         return sheetStaysOpen ? page->m_confirmed == CPropertyPage::Confirmation::Apply
                               : page->m_confirmed != CPropertyPage::Confirmation::None;
     };
+    bool told = false;
     for (auto due = std::ranges::find_if(m_pages, isDue); due != m_pages.end();
          due = std::ranges::find_if(m_pages, isDue)) {
         CPropertyPage* const page = *due;
         page->m_confirmed = CPropertyPage::Confirmation::None;
-        if (page->GetSafeHwnd())
+        if (page->GetSafeHwnd()) {
             guarded([page] { page->OnOK(); });
+            told = true;
+        }
     }
     m_tellingConfirmed = false;
+    // What the pages were to catch up with meanwhile waited.
+    if (told && GetSafeHwnd())
+        PostMessageA(GetSafeHwnd(), kCatchUpMessage, 0, 0);
 }
 
 LRESULT CPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -204,7 +211,9 @@ LRESULT CPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (message == WM_COMMAND || message == WM_CLOSE || message == PSM_PRESSBUTTON || message == WM_DESTROY)
         PostMessageA(nullptr, WM_NULL, 0, 0);
 
-    const bool outerCall = std::exchange(m_inControl, true);
+    // Asked whether a message is the dialog's, the control dispatches it as the loop would, and goes on with nothing of
+    // its own once it has returned: what the message does is outside the control's calls.
+    const bool outerCall = std::exchange(m_inControl, m_inControl || message != PSM_ISDIALOGMESSAGE);
     const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
     m_inControl = outerCall;
     // Whatever pressed Apply, the user may change a page as soon as the call returns.
