@@ -606,12 +606,12 @@ TEST_F(Sheet, CallsItsPagesPanelsInOrderWhicheverCallPumpsAndWhateverTheUserDoes
          IDCANCEL,
          calls::join({turned, calls::activate(w), stopsBoth})},
         // From the second page to the first, the second and the first within one message: only the last showing is
-        // still on show.
-        {"turns twice quickly",
-         {turnsTo({1}), pressesSheetButton(IDCANCEL)},
-         {turnsTo({0, 1, 0})},
+        // still on show. Each of the showings after that activates its page.
+        {"turns twice quickly, then on and back",
+         {turnsTo({1}), turnsTo({1}), pressesSheetButton(IDCANCEL)},
+         {turnsTo({0, 1, 0}), turnsTo({0})},
          IDCANCEL,
-         calls::join({turned, calls::activate(w), stopsBoth})},
+         calls::join({turned, calls::activate(w), calls::activate(t), calls::activate(w), stopsBoth})},
         {"confirms",
          {turnsTo({1})},
          {enters, pressesSheetButton(IDOK)},
