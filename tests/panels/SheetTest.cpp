@@ -377,7 +377,8 @@ TEST_F(SheetFirstPaintIsolated, OnlyTheFirstPageEverPaintedActivatesItsPanelOnPa
         RedrawWindow(GetParent(page.frontPanel()), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     };
     // A page is activated each time that it is made the active one: the sheet's control makes the first page active as
-    // it opens, and the sheet does once more.
+    // it opens, and the sheet does once more. The user counts between the module's calls, where every call pumps too.
+    wide.userWaitsOutCalls = tall.userWaitsOutCalls = true;
     wide.user = {[&](ScriptedPanel& page) {
                      UpdateWindow(GetParent(page.frontPanel()));
                      EXPECT_EQ(activations(), 3) << "the first paint counts once";
@@ -475,6 +476,8 @@ TEST_F(Sheet, EndsCleanlyWhenItsOwnerGoesWhileAPageCallsItsPanel)
             inControl = false;
         }};
         tall.user = {pressesSheetButton(IDOK)};
+        // Where every call pumps, the user would otherwise confirm the sheet before the call in which the owner goes.
+        wide.userWaitsOutCalls = tall.userWaitsOutCalls = true;
         orphan.AddPage("Wide.gxt");
         orphan.AddPage("Tall.gxt");
 
