@@ -52,9 +52,9 @@ private:
     const bool m_outer;
 };
 
-void notePanelCall(const std::shared_ptr<Panel>* panel, const std::string& call, const LockedEnvironment& locked)
+std::string programOf(const Panel* panel)
 {
-    locked->panelCalls.push_back((panel ? narrow((*panel)->program(), CP_UTF8) : "none") + ' ' + call);
+    return panel ? narrow(panel->program(), CP_UTF8) : "none";
 }
 
 /// As a call that concerns the panel of `ref` begins.
@@ -63,7 +63,7 @@ void notePanelCall(GXRef ref, const std::string& call) noexcept
     guarded([&] {
         const LockedEnvironment locked;
         const bool known = ref != 0 && ref <= locked->panels.size();
-        notePanelCall(known ? &locked->panels[ref - 1] : nullptr, call, locked);
+        locked->panelCalls.push_back(programOf(known ? locked->panels[ref - 1].get() : nullptr) + ' ' + call);
     });
 }
 
@@ -76,7 +76,7 @@ void notePanelCall(HWND window, const std::string& call) noexcept
             const HWND frontPanel = panel->frontPanel();
             return frontPanel && (frontPanel == window || GetParent(frontPanel) == window);
         });
-        notePanelCall(found != locked->panels.end() ? &*found : nullptr, call, locked);
+        locked->panelCalls.push_back(programOf(found != locked->panels.end() ? found->get() : nullptr) + ' ' + call);
     });
 }
 
