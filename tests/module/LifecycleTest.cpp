@@ -644,7 +644,8 @@ TEST_F(Lifecycle, ProvidersOfOneMainWindowShareItsHiddenWindowUntilTheLastShutdo
     EXPECT_EQ(hiddenWindowsOf(host.mainWindow()), 0);
 }
 
-TEST_F(Lifecycle, TheItemsOfAProviderThatIsNotTheCurrentOneCopeWithoutItsServices)
+// With no current provider, whatever the items of a provider of its own do still reaches their own host.
+TEST_F(Lifecycle, TheItemsOfAProviderThatIsNotTheCurrentOneServeItsOwnHost)
 {
     const Sample sample = addSample();
     const Module module;
@@ -672,11 +673,14 @@ TEST_F(Lifecycle, TheItemsOfAProviderThatIsNotTheCurrentOneCopeWithoutItsService
     EXPECT_EQ(host.globalItem()->Execute(kReassignNames, 0), S_OK);
 
     const auto task = host.item(sample.task10);
-    task->Execute(popupMenuOf(task.get()).back().command.guid, 0);
-    EXPECT_TRUE(model()->findObject(sample.task10)) << "the user could not be asked";
-
     EXPECT_EQ(task->SetName(CvlBStr(L"Renamed").get()), S_OK);
     EXPECT_THAT(host.log().notifications, testing::Contains(Notification{L"", sample.task10, 0xDD6}));
+
+    host.clearLog();
+    host.answerWith({IDYES});
+    EXPECT_EQ(task->Execute(popupMenuOf(task.get()).back().command.guid, 0), S_OK);
+    EXPECT_THAT(host.log().messages, testing::SizeIs(1)) << "the user is asked";
+    EXPECT_FALSE(model()->findObject(sample.task10));
 
     findExport<void __stdcall(const char*)>(module.handle(), "_pvBrowseToItem@4")("");
     EXPECT_EQ(hiddenWindowsOf(host.mainWindow()), 0);
