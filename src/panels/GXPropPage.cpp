@@ -211,8 +211,9 @@ void CGXPropPage::OnPaint() const noexcept
 LRESULT CGXPropPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == kLaunchMessages.subPanel) {
-        return m_dispatcher.serve(
-            message, [&](const LaunchRequest& request) { return runSubPanel(request, m_handles, m_host, GetSafeHwnd()); });
+        return m_dispatcher.serve(message, [&](const LaunchRequest& request) {
+            return runSubPanel(request, m_handles, m_host, GetSafeHwnd());
+        });
     }
     if (message == kLaunchMessages.sheet) {
         return m_dispatcher.serve(message, [&](const LaunchRequest& request) {

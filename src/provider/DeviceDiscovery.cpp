@@ -5,8 +5,8 @@
 #include "surroundings/errors/ErrorBoxes.h"
 #include "surroundings/host/HostServices.h"
 
-void nProviderUtils::runDeviceDiscovery(const HostServicesPtr& host, std::uint32_t configHandle, std::uint32_t tarvenHandle, bool multipleInterfaces,
-                                        tStatus2& status)
+void nProviderUtils::runDeviceDiscovery(const HostServicesPtr& host, std::uint32_t configHandle,
+                                        std::uint32_t tarvenHandle, bool multipleInterfaces, tStatus2& status)
 {
     if (status.isError())
         return;

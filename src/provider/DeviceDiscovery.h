@@ -11,7 +11,7 @@ namespace nProviderUtils {
 
 /// Runs the panel that searches the network for devices, over the window of that host. One that does not load is
 /// reported to the user, and leaves its error in the status.
-void runDeviceDiscovery(const HostServicesPtr& host, std::uint32_t configHandle, std::uint32_t tarvenHandle, bool multipleInterfaces,
-                        tStatus2& status);
+void runDeviceDiscovery(const HostServicesPtr& host, std::uint32_t configHandle, std::uint32_t tarvenHandle,
+                        bool multipleInterfaces, tStatus2& status);
 
 } // namespace nProviderUtils

@@ -907,6 +907,7 @@ protected:
 
 TEST_F(Exports, BrowsingAsksTheHostOnceTheMessageIsHandled)
 {
+    NEEDS_THE_CURRENT_PROVIDER();
     for (const char* text : {"0A806145-1bf3-3A50-0B5E-F969F56C8E2A", "0A806145", static_cast<const char*>(nullptr)})
         call("_pvBrowseToItem@4", text);
     EXPECT_THAT(host.log().notifications, IsEmpty());
@@ -920,6 +921,7 @@ TEST_F(Exports, BrowsingAsksTheHostOnceTheMessageIsHandled)
 
 TEST_F(Exports, EveryDeletionRunsOnceFromWhicheverThreadItWasPosted)
 {
+    NEEDS_THE_CURRENT_PROVIDER();
     const GUID first = addTask(L"First");
     const GUID second = addChannel(L"Second");
     const GUID kept = addTask(L"Kept");
@@ -946,6 +948,7 @@ TEST_F(Exports, WorkThatIsStillQueuedAtShutdownNeverRuns)
 
 TEST_F(Exports, APostThatTheShutdownOvertakesKeepsTheHostAliveAndLeavesNothing)
 {
+    NEEDS_THE_CURRENT_PROVIDER();
     const auto referencesToHost = [&] { return host.references(); };
     ULONG duringTheCall = 0;
     onCall("IovHostServices::GetMainWindow", [&] {
@@ -961,6 +964,7 @@ TEST_F(Exports, APostThatTheShutdownOvertakesKeepsTheHostAliveAndLeavesNothing)
 
 TEST_F(Exports, TheShutdownDestroysAHiddenWindowOfAnotherThread)
 {
+    NEEDS_THE_CURRENT_PROVIDER();
     const HWND mainWindow = host.mainWindow();
     const UniqueHandle done(CreateEventA(nullptr, FALSE, FALSE, nullptr));
     DWORD ranOn = 0;
@@ -989,6 +993,7 @@ TEST_F(Exports, TheShutdownDestroysAHiddenWindowOfAnotherThread)
 // it, and the session stays open until the deletion lets go of it.
 TEST_F(Exports, ADeletionThatTheShutdownOvertakesKeepsItsSessionToTheEnd)
 {
+    NEEDS_THE_CURRENT_PROVIDER();
     const GUID task = addTask(L"Task");
     const std::string taskId = GuidToPlainText(model()->driverObject(task).id);
     const UniqueHandle writing(CreateEventA(nullptr, TRUE, FALSE, nullptr));
@@ -1030,6 +1035,7 @@ TEST_F(Exports, AStrayDispatchMessageIsIgnored)
 
 TEST_F(Exports, ClosingPostsTheExplorersOwnMessage)
 {
+    NEEDS_THE_CURRENT_PROVIDER();
     findExport<void __stdcall()>(module.handle(), "_pvCloseOVKWindow@0")();
     MSG message{};
     const UINT dispatch = RegisterWindowMessageA("VL:OVK:RootDispatchMsg");

@@ -112,7 +112,8 @@ TEST_F(Modal, FrameHasTheTitleAndIconAndIsCentredOnItsParent)
         EXPECT_EQ((rect.top + rect.bottom) / 2, (parent.top + parent.bottom) / 2);
         panel.pressOk();
     }};
-    EXPECT_EQ(CModalGX2("ZELQConfig.gxt", nullptr, 0, 0, provider->GetHostServices(), mainWindow, status).RunModal(), 1);
+    EXPECT_EQ(CModalGX2("ZELQConfig.gxt", nullptr, 0, 0, provider->GetHostServices(), mainWindow, status).RunModal(),
+              1);
 }
 
 TEST_F(Modal, ShowsProgressWhileThePanelPreparesAndStartsOverWhenFull)
@@ -355,7 +356,9 @@ TEST_F(Modal, TellsTheUserWhenItCannotStart)
     for (const char* call : {"IvlPVBroker::SetStringControl", "IvlPVBroker::RunGX"}) {
         stopFailingCalls();
         failCall(call, {.result = E_ACCESSDENIED});
-        EXPECT_EQ(CModalGX2("ZELQConfig.gxt", nullptr, 0, 0, provider->GetHostServices(), mainWindow, status).RunModal(), E_ACCESSDENIED);
+        EXPECT_EQ(
+            CModalGX2("ZELQConfig.gxt", nullptr, 0, 0, provider->GetHostServices(), mainWindow, status).RunModal(),
+            E_ACCESSDENIED);
     }
 
     const ShownMessage titled{kUnableToLaunch, L"Simulated Chassis", 0};

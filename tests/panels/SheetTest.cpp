@@ -115,7 +115,8 @@ TEST_F(Sheet, TakesTheLargestWidthAndHeightWhicheverPagesTheyComeFrom)
     std::array<const char*, 3> order{"Small.gxt", "Tall.gxt", "Wide.gxt"};
     do {
         SCOPED_TRACE(formatText("%s %s %s", order[0], order[1], order[2]));
-        CGXPropSheet ordered(openObject(device).get(), config.get(), 22, nullptr, provider->GetHostServices(), mainWindow);
+        CGXPropSheet ordered(openObject(device).get(), config.get(), 22, nullptr, provider->GetHostServices(),
+                             mainWindow);
         const PanelAction measures = [&](ScriptedPanel& page) {
             const HWND window = ordered.GetSafeHwnd();
             EXPECT_EQ(sizeOf(screenRectOf(GetDlgItem(window, 0x3020))), (SIZE{508, 326}));
@@ -186,7 +187,8 @@ TEST_F(Sheet, PageWritesItsControlsInOrder)
 
     tall.controls.erase(L"tarvenHandle");
     const GUID task = addTask(L"Task");
-    CGXPropSheet(openObject(task).get(), config.get(), 22, "data", provider->GetHostServices(), mainWindow).AddPage("Tall.gxt");
+    CGXPropSheet(openObject(task).get(), config.get(), 22, "data", provider->GetHostServices(), mainWindow)
+        .AddPage("Tall.gxt");
     EXPECT_THAT(writesTo(L"Tall.gxt"), ElementsAre("OVS Object: string " + GuidToPlainText(task),
                                                    "configHandle: u32 " + std::to_string(config.get()),
                                                    dispatcherWrite(L"Tall.gxt"), "Dispatch Data: string data",
@@ -447,7 +449,8 @@ TEST_F(Sheet, EndsCleanlyWhenItsOwnerGoesWhileAPageCallsItsPanel)
         UniqueWindow owner(
             CreateWindowA("STATIC", "Owner", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr));
         const HWND ownerWindow = owner.get();
-        CGXPropSheet orphan{openObject(device).get(), config.get(), 22, nullptr, provider->GetHostServices(), ownerWindow};
+        CGXPropSheet orphan{openObject(device).get(),    config.get(), 22, nullptr,
+                            provider->GetHostServices(), ownerWindow};
         bool inControl = false;
         const auto ownerGoesInTheCall = [&] {
             onCall(call, [&] {

@@ -115,10 +115,10 @@ CvlComPtr<CovProvider> CovProvider::ownerOf(const CovLiveItems& items) noexcept
 
 CvlComPtr<IovHostServices> CovProvider::hostServicesOf(const CovLiveItems& items) noexcept
 {
-    // A provider lets go of its host services, and its count falls to 0, only under this lock.
+    // A provider lets go of its host services, and its count falls to 0, only under this lock, so both the provider
+    // and its services are read, and the services' reference taken, before it is let go.
     const ScopedLock lock(s_lock);
-    const CovProvider* owner = items.provider;
-    return owner ? owner->GetHostServicesLocked() : nullptr;
+    return items.provider ? items.provider->GetHostServicesLocked() : nullptr;
 }
 
 CvlComPtr<IovHostServices> CovProvider::GetCurrentHostServices() noexcept

@@ -150,7 +150,8 @@ std::optional<bool> CTelvoNamedObject::decideToFixDependants(const GUID& id, tSt
     }
     if (dependants.empty())
         return false;
-    const int answer = askUser(hostServices(), m_kind.askToFixDependants.text, m_kind.askToFixDependants.caption, MB_YESNO);
+    const int answer =
+        askUser(hostServices(), m_kind.askToFixDependants.text, m_kind.askToFixDependants.caption, MB_YESNO);
     return answer != 0 ? std::optional(answer == IDYES) : std::nullopt;
 }
 

@@ -185,8 +185,9 @@ void CModalGX2::EndDialog(bool ok) noexcept
 LRESULT CModalGX2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == kLaunchMessages.subPanel) {
-        return m_dispatcher.serve(
-            message, [&](const LaunchRequest& request) { return runSubPanel(request, m_handles, hostServices(), GetSafeHwnd()); });
+        return m_dispatcher.serve(message, [&](const LaunchRequest& request) {
+            return runSubPanel(request, m_handles, hostServices(), GetSafeHwnd());
+        });
     }
     if (message == kLaunchMessages.sheet) {
         return m_dispatcher.serve(message, [&](const LaunchRequest& request) {

@@ -65,8 +65,8 @@ struct RequestOutcome : PersistOutcome {
     bool persisted = false; ///< only then can the result say that another system holds the device
 };
 
-RequestOutcome sendRequest(const HostServicesPtr& host, const nSysApiUtils::Framework& framework, const sysapicpp::PropertyBagHandle& bag,
-                           ULONG request, int titleId) noexcept
+RequestOutcome sendRequest(const HostServicesPtr& host, const nSysApiUtils::Framework& framework,
+                           const sysapicpp::PropertyBagHandle& bag, ULONG request, int titleId) noexcept
 {
     std::optional<sysapicpp::PropertyBagHandle> changed;
     const HRESULT written = guarded([&] {
@@ -190,7 +190,9 @@ void CvlTKFuiItemBase::OnUnreserveNetworkDevice()
     if (!bag)
         return showMissingBagError(hostServices(), kUnreserve.text);
 
-    ShowNetworkDeviceError(hostServices(), sendRequest(hostServices(), m_framework, *bag, kRequestRelease, kUnreserve.text), kUnreserve.text);
+    ShowNetworkDeviceError(hostServices(),
+                           sendRequest(hostServices(), m_framework, *bag, kRequestRelease, kUnreserve.text),
+                           kUnreserve.text);
     notifyItem(hostServices(), moniker(), kNotifyAllChanged);
 }
 

@@ -13,6 +13,7 @@ struct PersistOutcome {
 };
 
 /// Persists a device's changed bag behind the progress dialog, since a network device can take long to answer.
-PersistOutcome persistWithProgress(const HostServicesPtr& host, const Framework& framework, const sysapicpp::PropertyBagHandle& bag, int titleId);
+PersistOutcome persistWithProgress(const HostServicesPtr& host, const Framework& framework,
+                                   const sysapicpp::PropertyBagHandle& bag, int titleId);
 
 } // namespace nSysApiUtils

@@ -60,7 +60,8 @@ SharedSessionCell getRemoteSession(const std::wstring& address, const CvlComPtr<
     if (reachable && !IsRemoteSystemLocked(address))
         return cell;
 
-    showMessageBox(provider->GetHostServices(), LoadProviderString(reachable ? IDS_REMOTE_SYSTEM_LOCKED : IDS_REMOTE_SYSTEM_UNREACHABLE), {},
+    showMessageBox(provider->GetHostServices(),
+                   LoadProviderString(reachable ? IDS_REMOTE_SYSTEM_LOCKED : IDS_REMOTE_SYSTEM_UNREACHABLE), {},
                    MB_ICONERROR);
     return nullptr;
 }
