@@ -20,6 +20,7 @@ constexpr GUID kReassignNames = "{70CEE4CD-AA15-43C4-93EB-42ED6FD1DB9E}"_guid;
 constexpr GUID kUsbDriverChoice = "{1EDCBCA2-9A19-4EA0-808F-CC46394481AC}"_guid;
 constexpr GUID kRealTimeChassisClass = "{64FC9343-69F3-11E1-80C9-ADEEF742659C}"_guid;
 constexpr wchar_t kTarget[] = L"192.0.2.30";
+constexpr wchar_t kView[] = L"DeviceSettings.gxt";
 
 enum class Window {
     First,
@@ -148,6 +149,27 @@ void ownsItsPanels(Host& mine, Host* theirs)
     EXPECT_THAT(mine.log().messages, IsEmpty());
 }
 
+void passesKeysToItsOwnHost(Host& mine, Host* theirs)
+{
+    const GUID product = addClass(kClassDevice, L"Product", {{kClassAttrViews, std::vector<std::wstring>{kView}}});
+    const auto item = mine.item(addDevice(product, L"Dev1"));
+    ASSERT_TRUE(item);
+    const auto views = viewsOf(item.get());
+    ASSERT_THAT(views, SizeIs(1));
+    HWND window = nullptr;
+    ASSERT_EQ(views[0]->OvkCreateWindow(mine.mainWindow(), &window), S_OK);
+    mine.keyAnswer = S_OK;
+    if (theirs) {
+        theirs->keyAnswer = S_OK;
+    }
+    EXPECT_TRUE(pretranslate({lastPanel(kView)->frontPanel(), WM_KEYDOWN, VK_F5, 0, 0, {}}));
+    EXPECT_THAT(mine.log().keys, SizeIs(1));
+    if (theirs) {
+        EXPECT_THAT(theirs->log().keys, IsEmpty());
+    }
+    views[0]->DestroyWindow();
+}
+
 void queuesItsOwnJobs(Host& mine, Host* theirs)
 {
     const GUID chassis = addDevice(kClassZELQChassis, L"Dev1");
@@ -192,9 +214,13 @@ protected:
 TEST_F(TwoWindows, WhatAWindowDoesReachesItsOwnHost)
 {
     const Work kinds[] = {
-        {"a question", asksItsOwnUser}, {"a box", showsItsOwnBox},
-        {"a notice", tellsItsOwnTree},  {"the main window of a panel", ownsItsPanels},
-        {"a job", queuesItsOwnJobs},    {"a remote binding", followsItsOwnRemoteSystems},
+        {"a question", asksItsOwnUser},
+        {"a box", showsItsOwnBox},
+        {"a notice", tellsItsOwnTree},
+        {"the main window of a panel", ownsItsPanels},
+        {"a key in a panel", passesKeysToItsOwnHost},
+        {"a job", queuesItsOwnJobs},
+        {"a remote binding", followsItsOwnRemoteSystems},
     };
     for (const Work& work : kinds) {
         for (const Window window : {Window::First, Window::Second}) {
