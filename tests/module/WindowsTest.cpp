@@ -227,16 +227,15 @@ TEST_F(TwoWindows, WhatAWindowDoesReachesItsOwnHost)
             for (const Other other : {Other::Open, Other::ClosedFirst, Other::Absent}) {
                 SCOPED_TRACE(testing::Message() << work.kind << ' ' << nameOf(window) << ' ' << nameOf(other));
                 const Module module;
-                // The shared provider's window always opens first: one asked for after a provider of its own would
-                // be the current provider again.
-                ExplorerWindow first;
-                ExplorerWindow second;
-                if (window == Window::First || other != Other::Absent)
-                    first.open(module.provider());
-                if (window == Window::Second || other != Other::Absent)
-                    second.open(module.provider(true));
-                ExplorerWindow& mine = window == Window::First ? first : second;
-                ExplorerWindow& theirs = window == Window::First ? second : first;
+                // The window at work opens first. When that is the shared provider's, the other window's provider of
+                // its own leaves no current provider; when it is a provider of its own, the other window's provider,
+                // asked for afterwards, is the current one.
+                const auto providerOf = [&](Window which) { return module.provider(which == Window::Second); };
+                ExplorerWindow mine;
+                ExplorerWindow theirs;
+                mine.open(providerOf(window));
+                if (other != Other::Absent)
+                    theirs.open(providerOf(window == Window::First ? Window::Second : Window::First));
                 if (other == Other::ClosedFirst)
                     theirs.close();
                 mine.host.clearLog();
@@ -244,8 +243,8 @@ TEST_F(TwoWindows, WhatAWindowDoesReachesItsOwnHost)
 
                 work.run(mine.host, other == Other::Open ? &theirs.host : nullptr);
 
-                second.close();
-                first.close();
+                theirs.close();
+                mine.close();
             }
         }
     }
