@@ -1,5 +1,6 @@
 // The hidden windows that run posted work on a thread of the explorer's, and what the shutdown leaves of them.
 
+#include "tests/fixture/HiddenWindows.h"
 #include "tests/fixture/StandInTest.h"
 
 #include "provider/Provider.h"
@@ -46,14 +47,6 @@ void waitPumping(HANDLE event)
 {
     while (MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
         pumpMessages();
-}
-
-int hiddenWindowsOf(HWND parent)
-{
-    int count = 0;
-    for (HWND child = nullptr; (child = FindWindowExA(parent, child, nullptr, "CvlTKFuiProvider_tHiddenWindow"));)
-        ++count;
-    return count;
 }
 
 class HiddenWindows : public StandInTest {
