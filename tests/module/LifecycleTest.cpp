@@ -38,7 +38,7 @@ bool isProviderLoaded(const Module& module)
     return findExport<bool __stdcall()>(module.handle(), "_pvIsProviderLoaded@0")();
 }
 
-/// Other threads' windows under the main window send it messages as they come and go.
+/// Waits as the explorer's thread does, answering what other threads send it meanwhile.
 void waitPumping(HANDLE event)
 {
     while (MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
@@ -164,8 +164,8 @@ TEST_F(Lifecycle, RunsFromLoadingToUnloadingTwiceInOneProcess)
     }
 }
 
-// The shutdown leaves the window of a thread that is busy past its wait to that thread. The thread may come back to
-// it only after the module has gone.
+// The shutdown leaves the window of a thread that is inside one of its messages to that thread. The thread may come
+// back to it only after the module has gone.
 TEST_F(Lifecycle, AHiddenWindowLeftToABusyThreadKeepsNoCodeOfTheUnloadedModule)
 {
     const HWND mainWindow = host.mainWindow();

@@ -42,7 +42,7 @@ UniqueHandle newEvent()
     return UniqueHandle(CreateEventA(nullptr, TRUE, FALSE, nullptr));
 }
 
-/// Other threads' windows under the main window send it messages as they come and go.
+/// Waits as the explorer's thread does, answering what other threads send it meanwhile.
 void waitPumping(HANDLE event)
 {
     while (MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
@@ -185,7 +185,7 @@ TEST_F(HiddenWindows, NoQueuedFunctionRunsOnceTheShutdownHasBegun)
     EXPECT_EQ(windowsLeftOpenByTheOtherThread(), 0);
 }
 
-// The shutdown waits a while for a busy thread to close its window, and then leaves the window to the thread.
+// The shutdown leaves the window of a busy thread to that thread, without waiting for it.
 TEST_F(HiddenWindows, AWindowWhoseThreadIsBusyPastTheShutdownClosesWhenItsThreadComesBack)
 {
     const UniqueHandle running = newEvent();
