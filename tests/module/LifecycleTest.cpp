@@ -858,6 +858,40 @@ TEST_F(Lifecycle, AnExportDoesNothingWithoutAProvider)
     EXPECT_THAT(recordedCalls(), IsEmpty());
 }
 
+// The explorer starts the provider a second time, and shuts it down again, before it releases it.
+TEST_F(Lifecycle, IsNoLongerLoadedOnceItsProviderGoesHoweverOftenItWasStarted)
+{
+    struct SecondStart {
+        const char* what;
+        const char* failing; ///< the call that fails in it, if any
+        HRESULT started;
+        HRESULT jobRun;
+    };
+    const SecondStart starts[] = {
+        {"its job opens the session again", nullptr, S_OK, S_OK},
+        {"its job cannot open the session", "getSession", S_OK, E_FAIL},
+        {"the host refuses its job", "IovHost::QueueJob", E_FAIL, S_OK},
+    };
+    for (const SecondStart& start : starts) {
+        SCOPED_TRACE(start.what);
+        const Module module;
+        auto provider = module.provider();
+        ASSERT_EQ(host.connect(provider.get()), S_OK);
+        ASSERT_EQ(host.runJobs(), S_OK);
+        ASSERT_EQ(host.disconnect(), S_OK);
+
+        if (start.failing)
+            failCall(start.failing);
+        EXPECT_EQ(host.connect(provider.get()), start.started);
+        EXPECT_EQ(host.runJobs(), start.jobRun);
+        stopFailingCalls();
+        EXPECT_EQ(host.disconnect(), S_OK);
+        EXPECT_TRUE(isProviderLoaded(module)) << "it stays loaded until it is released";
+        provider.reset();
+        EXPECT_FALSE(isProviderLoaded(module));
+    }
+}
+
 class LanguageAbroad : public StandInTest {
 protected:
     /// The language that the test was started for; not the one that Windows reports, which is part of what is tested.
