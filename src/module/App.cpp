@@ -30,6 +30,7 @@ public:
 
     int ExitInstance() noexcept override
     {
+        ModuleUse::beginUnload();
         nProviderUtils::unhookHiddenWindows();
         // A thread that has just handed a hidden window back, is inside a message of another window of ours, or is in a
         // call from outside, is still on its way out of our code.
