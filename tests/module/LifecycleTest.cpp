@@ -954,6 +954,91 @@ TEST_F(Lifecycle, AnExportDoesNothingWithoutAProvider)
     EXPECT_THAT(recordedCalls(), IsEmpty());
 }
 
+// The explorer starts the provider a second time, and shuts it down again, before it releases it.
+TEST_F(Lifecycle, IsNoLongerLoadedOnceItsProviderGoesHoweverOftenItWasStarted)
+{
+    struct SecondStart {
+        const char* what;
+        const char* failing; ///< the call that fails in it, if any
+        HRESULT started;
+        HRESULT jobRun;
+    };
+    const SecondStart starts[] = {
+        {"its job opens the session again", nullptr, S_OK, S_OK},
+        {"its job cannot open the session", "getSession", S_OK, E_FAIL},
+        {"the host refuses its job", "IovHost::QueueJob", E_FAIL, S_OK},
+    };
+    for (const SecondStart& start : starts) {
+        SCOPED_TRACE(start.what);
+        const Module module;
+        auto provider = module.provider();
+        ASSERT_EQ(host.connect(provider.get()), S_OK);
+        ASSERT_EQ(host.runJobs(), S_OK);
+        ASSERT_EQ(host.disconnect(), S_OK);
+
+        if (start.failing)
+            failCall(start.failing);
+        EXPECT_EQ(host.connect(provider.get()), start.started);
+        EXPECT_EQ(host.runJobs(), start.jobRun);
+        stopFailingCalls();
+        EXPECT_EQ(host.disconnect(), S_OK);
+        EXPECT_TRUE(isProviderLoaded(module)) << "it stays loaded until it is released";
+        provider.reset();
+        EXPECT_FALSE(isProviderLoaded(module));
+    }
+}
+
+// The explorer asks for a provider as the module unloads: on an assistant's thread whose close request gave up as the
+// unload began, while the unload waits for another thread's call into the module.
+TEST_F(Lifecycle, HandsOutNoProviderOnceTheUnloadHasBegun)
+{
+    const auto newEvent = [] { return UniqueHandle(CreateEventA(nullptr, TRUE, FALSE, nullptr)); };
+    const UniqueHandle inside = newEvent(), asking = newEvent(), asked = newEvent();
+    std::optional<Module> module(std::in_place);
+    const auto validate =
+        findExport<HRESULT __stdcall(const wchar_t*, DWORD)>(module->handle(), "_ovwValidateRemoteTarget@8");
+    const auto close = findExport<void __stdcall()>(module->handle(), "_pvCloseOVKWindow@0");
+    const auto getProvider = findExport<HRESULT __stdcall(BOOL, void**)>(module->handle(), "ovGetProvider");
+
+    // Once first: a library that the module loaded during the unload would wait for the loader lock.
+    validate(L"", 0);
+    // The unload waits for this call, which is held inside the driver until the provider has been asked for.
+    onCall("pvCheckRemoteDAQState", [&] {
+        SetEvent(inside.get());
+        WaitForSingleObject(asked.get(), INFINITE);
+    });
+    std::thread validation([&] { validate(L"", 0); });
+    struct Answer {
+        HRESULT result = S_FALSE;
+        bool handedOut = true;
+    };
+    std::vector<Answer> answers;
+    std::thread assistant([&] {
+        SetEvent(asking.get());
+        close();
+        for (const BOOL createNew : {FALSE, TRUE}) {
+            void* provider = &answers;
+            const HRESULT result = getProvider(createNew, &provider);
+            answers.push_back({result, provider != nullptr});
+            if (provider && provider != &answers)
+                static_cast<IUnknown*>(provider)->Release();
+        }
+        SetEvent(asked.get());
+    });
+    WaitForSingleObject(inside.get(), INFINITE);
+    WaitForSingleObject(asking.get(), INFINITE);
+    module.reset();
+    EXPECT_FALSE(Module::isInMemory());
+    assistant.join();
+    validation.join();
+
+    ASSERT_EQ(answers.size(), 2U);
+    for (const Answer& answer : answers) {
+        EXPECT_EQ(answer.result, E_UNEXPECTED);
+        EXPECT_FALSE(answer.handedOut);
+    }
+}
+
 class LanguageAbroad : public StandInTest {
 protected:
     /// The language that the test was started for; not the one that Windows reports, which is part of what is tested.
