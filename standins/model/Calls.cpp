@@ -2,7 +2,10 @@
 
 #include "support/Lock.h"
 
+#include <windows.h>
+
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 
@@ -42,6 +45,45 @@ HRESULT spend(std::optional<Fault>& fault)
     return result;
 }
 
+/// The interfaces whose calls pump under the switch: the broker's and the host services'.
+constexpr std::array kPumpingInterfaces{std::string_view("IvlPVBroker::"), std::string_view("IovHostServices::"),
+                                        std::string_view("IovHostKeyboard::"), std::string_view("IovHostSystemKeys::")};
+
+/// A bound on the messages that one call dispatches, since a window that never validates itself is painted again
+/// and again.
+constexpr int kMostMessagesPumped = 64;
+
+bool pumpsOnEveryCall() noexcept
+{
+    static const bool pumps = [] {
+        char value[8] = {};
+        const DWORD length = GetEnvironmentVariableA("STANDIN_PUMP_ON_CALL", value, sizeof value);
+        return length > 0 && length < sizeof value && std::string_view(value) != "0";
+    }();
+    return pumps;
+}
+
+bool pumps(std::string_view call) noexcept
+{
+    return pumpsOnEveryCall() &&
+           std::ranges::any_of(kPumpingInterfaces, [&](std::string_view prefix) { return call.starts_with(prefix); }) &&
+           !call.ends_with("::AddRef") && !call.ends_with("::Release") && !call.ends_with("::QueryInterface");
+}
+
+/// Dispatches what is waiting for the calling thread, as a real broker or host may do inside any call.
+void pumpWaitingMessages() noexcept
+{
+    MSG message{};
+    for (int pumped = 0; pumped < kMostMessagesPumped && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++pumped) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
 } // namespace
 
 HRESULT enter(std::string_view name) noexcept
@@ -65,6 +107,8 @@ HRESULT enter(std::string_view name) noexcept
         }
         if (action)
             action();
+        if (pumps(name))
+            pumpWaitingMessages();
         return result;
     });
 }

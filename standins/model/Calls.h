@@ -2,6 +2,10 @@
 
 // Every call into a stand-in passes through here, by its name: "IovsObject::GetID", "getSession". This is the one
 // way to count a call, to hold it up or to make it fail.
+//
+// With STANDIN_PUMP_ON_CALL=1 in the environment, every call of the broker and of the host services dispatches the
+// messages waiting for the calling thread before it answers, as the real ones may: the module must keep its order of
+// calls whichever of them pumps.
 
 #include "standins/model/Api.h"
 #include "support/Boundary.h"
@@ -13,7 +17,8 @@
 
 namespace standin {
 
-/// For the stand-ins: S_OK, or the result that this call is to give. Call it with no lock held.
+/// For the stand-ins: S_OK, or the result that this call is to give. Call it with no lock held: it runs the call's
+/// action, and under the switch above it may dispatch messages.
 STANDIN_API HRESULT enter(std::string_view call) noexcept;
 /// For the stand-ins: the call has done its work and is about to answer. Call it with no lock held.
 STANDIN_API void answering(std::string_view call) noexcept;
