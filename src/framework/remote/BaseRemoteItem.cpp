@@ -113,6 +113,7 @@ STDMETHODIMP CovBaseRemoteItem::BindRemoteSystem(IUnknown* system) noexcept
         return E_POINTER;
     return guarded([&] {
         StopObserving();
+        m_stateReported = false;
         m_system = QueryInterfaceOrThrow<IovRemoteSystem>(system);
         m_observer = CVLComObject<CovRemoteObserver>::CreateAddRefed(this);
         throwIfFailed(ovrcAttachRSFrameworkObserver(remoteSystemsFramework(m_item).get(), m_observer.get()));
@@ -156,6 +157,7 @@ HRESULT CovBaseRemoteItem::OnRemoteStateChange(DWORD kind, LONG state, OvkWord)
     if (kind != kRemoteConnectionChange)
         return S_OK;
 
+    m_stateReported = true;
     const LONG previous = m_state.exchange(state);
     if (previous >= 0 && state < 0)
         GoOffline();
@@ -166,6 +168,9 @@ HRESULT CovBaseRemoteItem::OnRemoteStateChange(DWORD kind, LONG state, OvkWord)
 
 HRESULT CovBaseRemoteItem::showInitialState(LONG state)
 {
+    // The system may have reported a change after it was read: what it reports since the advise is the newer.
+    if (m_stateReported)
+        return S_OK;
     m_state = state;
     if (state < 0)
         GoOffline();
