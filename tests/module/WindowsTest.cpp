@@ -1,6 +1,7 @@
-// Two main windows of the explorer, each with a provider and a host of its own. The first window's provider is the
-// shared one; the second asks for one of its own, which leaves no current provider. Whatever a window's items,
-// panels and jobs do must reach that window's host, whether the other window is open, has closed, or never was.
+// Two main windows of the explorer, each with a provider and a host of its own: one has the shared provider, the other
+// asks for one of its own. Asked for after the shared one, that leaves no current provider; the shared one asked for
+// after it is the current one. Whatever a window's items, panels and jobs do must reach that window's host, whether
+// the other window is open, has closed, or never was.
 
 #include "tests/fixture/StandInTest.h"
 
