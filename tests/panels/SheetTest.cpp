@@ -639,7 +639,7 @@ TEST_F(Sheet, CallsItsPagesPanelsInOrderWhicheverCallPumpsAndWhateverTheUserDoes
 
     // Only the first page ever painted in the process activates its panel on paint; that is done before the rows.
     wide.user = {[](ScriptedPanel& page) { UpdateWindow(GetParent(page.frontPanel())); }, pressesSheetButton(IDCANCEL)};
-    CGXPropSheet painted{openObject(device).get(), config.get(), 22, nullptr, mainWindow};
+    CGXPropSheet painted{openObject(device).get(), config.get(), 22, nullptr, provider->GetHostServices(), mainWindow};
     painted.AddPage("Wide.gxt");
     ASSERT_EQ(painted.DoModal(), IDCANCEL);
 
@@ -663,7 +663,8 @@ TEST_F(Sheet, CallsItsPagesPanelsInOrderWhicheverCallPumpsAndWhateverTheUserDoes
             }
             wide.user = row.wide;
             tall.user = row.tall;
-            CGXPropSheet rowSheet{openObject(device).get(), config.get(), 22, nullptr, owner.get()};
+            CGXPropSheet rowSheet{openObject(device).get(),    config.get(), 22, nullptr,
+                                  provider->GetHostServices(), owner.get()};
             sheet = &rowSheet;
             rowSheet.AddPage("Wide.gxt");
             rowSheet.AddPage("Tall.gxt");
