@@ -1253,3 +1253,32 @@ TEST_F(Exports, ValidatesATargetByItsAddress)
 }
 
 } // namespace
+
+namespace {
+
+/// Under the heap's free checking (the suite's name asks for it), a block that is written after it was freed.
+int unsoundHeaps()
+{
+    HANDLE heaps[64] = {};
+    const DWORD count = std::min<DWORD>(GetProcessHeaps(std::size(heaps), heaps), std::size(heaps));
+    return static_cast<int>(
+        std::count_if(heaps, heaps + count, [](HANDLE heap) { return !HeapValidate(heap, 0, nullptr); }));
+}
+
+using ExportsHeapChecked = Exports;
+
+// A function that the hidden window runs may pump, and the explorer may shut its provider down then, on the hidden
+// window's own thread, which is still inside the window's message.
+TEST_F(ExportsHeapChecked, AShutdownInsideTheHiddenWindowsWorkOnItsOwnThreadFreesNothingThatTheMessageStillUses)
+{
+    ASSERT_EQ(unsoundHeaps(), 0);
+    onCall("IovHostServices::NotifyObject", [&] { host.disconnect(); });
+    call("_pvBrowseToItem@4", "");
+    pumpMessages();
+
+    EXPECT_EQ(unsoundHeaps(), 0);
+    EXPECT_EQ(hiddenWindowsOf(host.mainWindow()), 0);
+    EXPECT_EQ(host.log().notifications.size(), 1U);
+}
+
+} // namespace

@@ -78,11 +78,13 @@ public:
         dropped.swap(m_functions);
     }
 
-    /// Lets go of a window that is out of the table, without waiting for its thread. One of this thread goes at once.
+    /// Lets go of a window that is out of the table, without waiting for its thread. One of this thread goes at once,
+    /// unless this thread is inside one of its messages, which would then return into a freed object: a function that
+    /// it runs may pump, and the explorer shut its provider down meanwhile.
     static void close(std::unique_ptr<tHiddenWindow> window) noexcept
     {
         const HWND handle = window->m_handle;
-        if (!handle || GetWindowThreadProcessId(handle, nullptr) == GetCurrentThreadId())
+        if (!handle || (GetWindowThreadProcessId(handle, nullptr) == GetCurrentThreadId() && window->m_depth == 0))
             return;
 
         tHiddenWindow* left = nullptr;
