@@ -2,6 +2,7 @@
 
 #include "support/Boundary.h"
 #include "support/Lock.h"
+#include "support/ModuleUse.h"
 #include "support/ui/MessagePump.h"
 #include "support/ui/Wnd.h"
 #include "surroundings/host/HostServices.h"
@@ -290,7 +291,8 @@ void postToHiddenWindow(UniqueThreadFnc function)
     auto spare = hasHiddenWindow(mainWindow) ? nullptr : std::make_unique<tHiddenWindow>(mainWindow);
     {
         const ScopedLock lock(g_lock);
-        if (!shutDownSince(mainWindow, shutdownsBefore)) {
+        // Once the unload has begun, it has taken what the table held, and a window entered now would outlive the code.
+        if (!shutDownSince(mainWindow, shutdownsBefore) && !ModuleUse::hasUnloadBegun()) {
             // The spare takes the place of a window that has gone, which is then let go as a spare would be.
             if (spare && !hasHiddenWindow(mainWindow))
                 g_windows[mainWindow].swap(spare);
