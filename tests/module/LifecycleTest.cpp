@@ -770,7 +770,8 @@ TEST_F(Lifecycle, ProvidersOfOneMainWindowShareItsHiddenWindowUntilTheLastShutdo
     EXPECT_EQ(hiddenWindowsOf(host.mainWindow()), 0);
 }
 
-TEST_F(Lifecycle, TheItemsOfAProviderThatIsNotTheCurrentOneCopeWithoutItsServices)
+// With no current provider, whatever the items of a provider of its own do still reaches their own host.
+TEST_F(Lifecycle, TheItemsOfAProviderThatIsNotTheCurrentOneServeItsOwnHost)
 {
     const Sample sample = addSample();
     const Module module;
@@ -798,11 +799,14 @@ TEST_F(Lifecycle, TheItemsOfAProviderThatIsNotTheCurrentOneCopeWithoutItsService
     EXPECT_EQ(host.globalItem()->Execute(kReassignNames, 0), S_OK);
 
     const auto task = host.item(sample.task10);
-    task->Execute(popupMenuOf(task.get()).back().command.guid, 0);
-    EXPECT_TRUE(model()->findObject(sample.task10)) << "the user could not be asked";
-
     EXPECT_EQ(task->SetName(CvlBStr(L"Renamed").get()), S_OK);
     EXPECT_THAT(host.log().notifications, testing::Contains(Notification{L"", sample.task10, 0xDD6}));
+
+    host.clearLog();
+    host.answerWith({IDYES});
+    EXPECT_EQ(task->Execute(popupMenuOf(task.get()).back().command.guid, 0), S_OK);
+    EXPECT_THAT(host.log().messages, testing::SizeIs(1)) << "the user is asked";
+    EXPECT_FALSE(model()->findObject(sample.task10));
 
     findExport<void __stdcall(const char*)>(module.handle(), "_pvBrowseToItem@4")("");
     EXPECT_EQ(hiddenWindowsOf(host.mainWindow()), 0);
@@ -1114,6 +1118,7 @@ protected:
 
 TEST_F(Exports, BrowsingAsksTheHostOnceTheMessageIsHandled)
 {
+    NEEDS_THE_CURRENT_PROVIDER();
     for (const char* text : {"0A806145-1bf3-3A50-0B5E-F969F56C8E2A", "0A806145", static_cast<const char*>(nullptr)})
         call("_pvBrowseToItem@4", text);
     EXPECT_THAT(host.log().notifications, IsEmpty());
@@ -1127,6 +1132,7 @@ TEST_F(Exports, BrowsingAsksTheHostOnceTheMessageIsHandled)
 
 TEST_F(Exports, EveryDeletionRunsOnceFromWhicheverThreadItWasPosted)
 {
+    NEEDS_THE_CURRENT_PROVIDER();
     const GUID first = addTask(L"First");
     const GUID second = addChannel(L"Second");
     const GUID kept = addTask(L"Kept");
@@ -1153,6 +1159,7 @@ TEST_F(Exports, WorkThatIsStillQueuedAtShutdownNeverRuns)
 
 TEST_F(Exports, APostThatTheShutdownOvertakesKeepsTheHostAliveAndLeavesNothing)
 {
+    NEEDS_THE_CURRENT_PROVIDER();
     const auto referencesToHost = [&] { return host.references(); };
     ULONG duringTheCall = 0;
     onCall("IovHostServices::GetMainWindow", [&] {
@@ -1168,6 +1175,7 @@ TEST_F(Exports, APostThatTheShutdownOvertakesKeepsTheHostAliveAndLeavesNothing)
 
 TEST_F(Exports, TheShutdownDestroysAHiddenWindowOfAnotherThread)
 {
+    NEEDS_THE_CURRENT_PROVIDER();
     const HWND mainWindow = host.mainWindow();
     const UniqueHandle done(CreateEventA(nullptr, FALSE, FALSE, nullptr));
     DWORD ranOn = 0;
@@ -1199,6 +1207,7 @@ TEST_F(Exports, TheShutdownDestroysAHiddenWindowOfAnotherThread)
 // it, and the session stays open until the deletion lets go of it.
 TEST_F(Exports, ADeletionThatTheShutdownOvertakesKeepsItsSessionToTheEnd)
 {
+    NEEDS_THE_CURRENT_PROVIDER();
     const GUID task = addTask(L"Task");
     const std::string taskId = GuidToPlainText(model()->driverObject(task).id);
     const UniqueHandle writing(CreateEventA(nullptr, TRUE, FALSE, nullptr));
@@ -1240,6 +1249,7 @@ TEST_F(Exports, AStrayDispatchMessageIsIgnored)
 
 TEST_F(Exports, ClosingPostsTheExplorersOwnMessage)
 {
+    NEEDS_THE_CURRENT_PROVIDER();
     findExport<void __stdcall()>(module.handle(), "_pvCloseOVKWindow@0")();
     MSG message{};
     const UINT dispatch = RegisterWindowMessageA("VL:OVK:RootDispatchMsg");

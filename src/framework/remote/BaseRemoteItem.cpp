@@ -68,10 +68,10 @@ private:
 
 namespace {
 
-CvlComPtr<IUnknown> remoteSystemsFramework()
+/// That of the host of the item's provider.
+CvlComPtr<IUnknown> remoteSystemsFramework(const CovItemUI* item)
 {
-    const auto current = CovProvider::GetCurrent();
-    const auto host = current ? current->GetHost() : nullptr;
+    const auto host = item ? item->host() : nullptr;
     CvlComPtr<IUnknown> framework;
     throwIfFailed(host ? host->GetRemoteSystemsFramework(framework.put()) : E_FAIL);
     return framework;
@@ -116,7 +116,7 @@ STDMETHODIMP CovBaseRemoteItem::BindRemoteSystem(IUnknown* system) noexcept
         m_stateReported = false;
         m_system = QueryInterfaceOrThrow<IovRemoteSystem>(system);
         m_observer = CVLComObject<CovRemoteObserver>::CreateAddRefed(this);
-        throwIfFailed(ovrcAttachRSFrameworkObserver(remoteSystemsFramework().get(), m_observer.get()));
+        throwIfFailed(ovrcAttachRSFrameworkObserver(remoteSystemsFramework(m_item).get(), m_observer.get()));
         throwIfFailed(m_system->AdviseObserver(m_observer.get()));
         if (!m_item)
             return S_OK;

@@ -1,5 +1,6 @@
 #include "provider/assistant/HiddenWindow.h"
 
+#include "framework/provider/Provider.h"
 #include "support/Boundary.h"
 #include "support/Lock.h"
 #include "support/ModuleUse.h"
@@ -280,7 +281,7 @@ bool hasHiddenWindow(HWND mainWindow) noexcept
 void postToHiddenWindow(UniqueThreadFnc function)
 {
     const unsigned shutdownsBefore = shutdowns();
-    const HWND mainWindow = getMainWindow();
+    const HWND mainWindow = getMainWindow(CovProvider::GetCurrentHostServices());
     if (!mainWindow)
         return;
 

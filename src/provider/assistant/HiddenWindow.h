@@ -22,7 +22,8 @@ using UniqueThreadFnc = Unique<CovkThreadFnc*, destroyThreadFnc>;
 
 namespace nProviderUtils {
 
-/// Runs `function` later, on the thread that first posted for the explorer's main window. Any thread may call it.
+/// Runs `function` later, on the thread that first posted for the main window of the current provider's host, as the
+/// exports have no provider of their own at hand. Any thread may call it.
 /// Without a main window the function is dropped.
 void postToHiddenWindow(UniqueThreadFnc function);
 
