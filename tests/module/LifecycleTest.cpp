@@ -1311,6 +1311,7 @@ using ExportsHeapChecked = Exports;
 // window's own thread, which is still inside the window's message.
 TEST_F(ExportsHeapChecked, AShutdownInsideTheHiddenWindowsWorkOnItsOwnThreadFreesNothingThatTheMessageStillUses)
 {
+    NEEDS_THE_CURRENT_PROVIDER();
     ASSERT_EQ(unsoundHeaps(), 0);
     onCall("IovHostServices::NotifyObject", [&] { host.disconnect(); });
     call("_pvBrowseToItem@4", "");
