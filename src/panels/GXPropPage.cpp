@@ -208,23 +208,21 @@ void CGXPropPage::OnPaint() const noexcept
     const CvlPaintDC paintNothing(GetSafeHwnd());
 }
 
+LRESULT CGXPropPage::OnLaunch(const LaunchRequest& request)
+{
+    if (request.message == kLaunchMessages.sheet)
+        return runSubSheet(request, m_handles, GetSafeHwnd(), m_object.get(), IDS_ACCESSORY_CONFIGURATION);
+    if (request.message == kLaunchMessages.messageBox) {
+        tStatus2 dropped;
+        return runMessageBoxPanel(request, m_handles, *this, controls(), dropped);
+    }
+    return runSubPanel(request, m_handles, GetSafeHwnd());
+}
+
 LRESULT CGXPropPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == kLaunchMessages.subPanel) {
-        return m_dispatcher.serve(
-            message, [&](const LaunchRequest& request) { return runSubPanel(request, m_handles, GetSafeHwnd()); });
-    }
-    if (message == kLaunchMessages.sheet) {
-        return m_dispatcher.serve(message, [&](const LaunchRequest& request) {
-            return runSubSheet(request, m_handles, GetSafeHwnd(), m_object.get(), IDS_ACCESSORY_CONFIGURATION);
-        });
-    }
-    if (message == kLaunchMessages.messageBox) {
-        return m_dispatcher.serve(message, [&](const LaunchRequest& request) {
-            tStatus2 dropped;
-            return runMessageBoxPanel(request, m_handles, *this, controls(), dropped);
-        });
-    }
+    if (m_dispatcher.announces(message))
+        return m_dispatcher.serve([this](const LaunchRequest& request) { return OnLaunch(request); });
 
     if (message == kStartPanelMessage) {
         StartPanel();

@@ -42,6 +42,7 @@ private:
     bool OnSetActive() override;
     void OnOK() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnLaunch(const LaunchRequest& request);
 
     void SetControls(const char* dispatchData);
     std::wstring FindCaption(const std::string& spec) const;

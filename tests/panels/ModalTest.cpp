@@ -220,31 +220,36 @@ TEST_F(Modal, RequestsMadeTogetherAreEachServedOnceInOrder)
          {"MessageBox.gxt Question First? 3", "MessageBox.gxt Warning Second? 5"},
          {"modalDialogRetVal: bool true", "modalDialogRetVal: bool false"}},
     };
-    for (const auto& sequence : sequences) {
-        SCOPED_TRACE(testing::PrintToString(sequence.opened));
-        resetPanels();
-        std::vector<std::string> opened;
-        definePanel(L"Test.gxt").user = {[&](ScriptedPanel& panel) {
-                                             for (const Request& request : sequence.requests) {
-                                                 if (request.title.empty())
-                                                     panel.dispatcher()->LaunchSubGX(request.spec.c_str(), 0, false);
-                                                 else
-                                                     panel.dispatcher()->LaunchModalMessageBox(
-                                                         request.spec.c_str(), request.title.c_str(),
-                                                         request.message.c_str(), request.boxType);
-                                             }
-                                         },
-                                         user::pressesOk};
-        panelScript(L"MessageBox.gxt").user = {notesAndAnswersBox(opened)};
-        definePanel(L"Inner.gxt").user = {[&](ScriptedPanel& panel) {
-            opened.emplace_back("Inner.gxt");
-            panel.pressOk();
-        }};
+    // A nested window's broker may pump as the window loads, and so run the next request's message inside it.
+    for (const std::string pumping : {"", "IvlPVBroker::OpenGXRef"}) {
+        if (!pumping.empty())
+            onCall(pumping, pumpMessages);
+        for (const auto& sequence : sequences) {
+            SCOPED_TRACE(testing::PrintToString(sequence.opened) + " pumping in " + pumping);
+            resetPanels();
+            std::vector<std::string> opened;
+            definePanel(L"Test.gxt").user = {
+                [&](ScriptedPanel& panel) {
+                    for (const Request& request : sequence.requests) {
+                        if (request.title.empty())
+                            panel.dispatcher()->LaunchSubGX(request.spec.c_str(), 0, false);
+                        else
+                            panel.dispatcher()->LaunchModalMessageBox(request.spec.c_str(), request.title.c_str(),
+                                                                      request.message.c_str(), request.boxType);
+                    }
+                },
+                user::pressesOk};
+            panelScript(L"MessageBox.gxt").user = {notesAndAnswersBox(opened)};
+            definePanel(L"Inner.gxt").user = {[&](ScriptedPanel& panel) {
+                opened.emplace_back("Inner.gxt");
+                panel.pressOk();
+            }};
 
-        EXPECT_EQ(run(), 1);
-        EXPECT_THAT(opened, ElementsAreArray(sequence.opened));
-        EXPECT_THAT(boxAnswersTo(L"Test.gxt"), ElementsAreArray(sequence.answers));
-        EXPECT_THAT(controlsWrittenTo(L"Inner.gxt"), AllOf(Not(Contains("Message")), Not(Contains("parentGXRef"))));
+            EXPECT_EQ(run(), 1);
+            EXPECT_THAT(opened, ElementsAreArray(sequence.opened));
+            EXPECT_THAT(boxAnswersTo(L"Test.gxt"), ElementsAreArray(sequence.answers));
+            EXPECT_THAT(controlsWrittenTo(L"Inner.gxt"), AllOf(Not(Contains("Message")), Not(Contains("parentGXRef"))));
+        }
     }
 }
 

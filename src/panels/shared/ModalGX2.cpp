@@ -179,21 +179,20 @@ void CModalGX2::EndDialog(bool ok) noexcept
 
 LRESULT CModalGX2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == kLaunchMessages.subPanel) {
-        return m_dispatcher.serve(
-            message, [&](const LaunchRequest& request) { return runSubPanel(request, m_handles, GetSafeHwnd()); });
-    }
-    if (message == kLaunchMessages.sheet) {
-        return m_dispatcher.serve(message, [&](const LaunchRequest& request) {
-            m_dispatchData = request.dispatchData;
-            return runSubSheet(request, m_handles, GetSafeHwnd(), nullptr, IDS_DETAILS);
-        });
-    }
-    if (message == kLaunchMessages.messageBox) {
-        return m_dispatcher.serve(message, [&](const LaunchRequest& request) {
-            tStatus2 dropped;
-            return runMessageBoxPanel(request, m_handles, *this, controls(), dropped);
-        });
-    }
+    if (m_dispatcher.announces(message))
+        return m_dispatcher.serve([this](const LaunchRequest& request) { return OnLaunch(request); });
     return CovGXWnd::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CModalGX2::OnLaunch(const LaunchRequest& request)
+{
+    if (request.message == kLaunchMessages.sheet) {
+        m_dispatchData = request.dispatchData;
+        return runSubSheet(request, m_handles, GetSafeHwnd(), nullptr, IDS_DETAILS);
+    }
+    if (request.message == kLaunchMessages.messageBox) {
+        tStatus2 dropped;
+        return runMessageBoxPanel(request, m_handles, *this, controls(), dropped);
+    }
+    return runSubPanel(request, m_handles, GetSafeHwnd());
 }
