@@ -21,6 +21,10 @@ namespace standin {
 /// action, and under the switch above it may dispatch messages.
 STANDIN_API HRESULT enter(std::string_view call) noexcept;
 
+/// Whether the switch above is on. A test whose point is an order that a pumping call may change legitimately skips
+/// itself under it, saying why.
+STANDIN_API bool pumpsOnEveryCall() noexcept;
+
 /// For the stand-ins: the body of an interface method, which runs unless the call is made to fail.
 template <class Body>
 HRESULT serve(std::string_view call, Body&& body) noexcept

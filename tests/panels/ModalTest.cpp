@@ -101,6 +101,8 @@ TEST_F(Modal, OnlyDiscoveryGetsBothHandles)
 
 TEST_F(Modal, FrameHasTheTitleAndIconAndIsCentredOnItsParent)
 {
+    if (pumpsOnEveryCall())
+        GTEST_SKIP() << "the user may act in a call of the frame's opening, before it has its icon";
     panelScript(L"ZELQConfig.gxt").user = {[&](ScriptedPanel& panel) {
         const HWND frame = frameOf(panel);
         EXPECT_EQ(textOf(frame), "Simulated Chassis");
@@ -113,6 +115,36 @@ TEST_F(Modal, FrameHasTheTitleAndIconAndIsCentredOnItsParent)
         panel.pressOk();
     }};
     EXPECT_EQ(CModalGX2("ZELQConfig.gxt", nullptr, 0, 0, mainWindow, status).RunModal(), 1);
+}
+
+TEST_F(Modal, ADialogThatTheUserEndsWhileItOpensIsNotShownAgain)
+{
+    // Each call that the frame makes of the broker as it opens may pump, and so play the user's click.
+    for (const char* pumping : {"IvlPVBroker::SetGXRefControl", "IvlPVBroker::AttachFrontPanel",
+                                "IvlPVBroker::GetI32Control", "IvlPVBroker::GetBoolControl"}) {
+        SCOPED_TRACE(pumping);
+        resetPanels();
+        definePanel(L"Test.gxt").user = {user::pressesCancel};
+        onCall(pumping, [] {
+            if (const auto panel = lastPanel(L"Test.gxt"); panel && panel->frontPanel())
+                pumpMessages();
+        });
+        std::vector<bool> visibleWhileItRuns;
+        onCall("IvlPVBroker::GetExecState", [&] {
+            if (const auto panel = lastPanel(L"Test.gxt"); panel && panel->frontPanel())
+                visibleWhileItRuns.push_back(IsWindowVisible(frameOf(*panel)) != FALSE);
+        });
+
+        EXPECT_EQ(run(), 2);
+        EXPECT_THAT(visibleWhileItRuns, Each(false));
+        std::vector<std::string> shown;
+        std::ranges::copy_if(writesTo(L"Test.gxt"), std::back_inserter(shown),
+                             [](const std::string& write) { return write.starts_with("ovFPIsShown:"); });
+        EXPECT_THAT(shown, ElementsAre("ovFPIsShown: bool true", "ovFPIsShown: bool false"));
+        EXPECT_TRUE(IsWindowEnabled(mainWindow));
+        onCall(pumping, {});
+        onCall("IvlPVBroker::GetExecState", {});
+    }
 }
 
 TEST_F(Modal, ShowsProgressWhileThePanelPreparesAndStartsOverWhenFull)
@@ -468,6 +500,8 @@ protected:
 
 TEST_F(ModalWithFocus, GivesTheFocusToItsPanelAndBackWhenItEnds)
 {
+    if (pumpsOnEveryCall())
+        GTEST_SKIP() << "the user may act in a call of the frame's opening, before its panel has the focus";
     const UniqueWindow field(
         CreateWindowA("EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, mainWindow, nullptr, nullptr, nullptr));
     SetActiveWindow(mainWindow);

@@ -147,8 +147,9 @@ HRESULT CModalGX2::ShowFrame(const std::string& title)
         return S_OK;
     if (const HRESULT created = CreateFrame(rect, m_parent, title.c_str()); FAILED(created))
         return created;
-    // Destroyed from outside as it opened, along with its owner for instance: the run ends as it would later.
-    if (!GetSafeHwnd())
+    // Destroyed from outside as it opened, along with its owner for instance, or ended by the user in a message that
+    // the opening pumped, which hid it: the run ends as it would later, and the frame is not shown again.
+    if (!GetSafeHwnd() || m_result != 0)
         return S_OK;
     // The frame has no close box, so without the panel's own buttons its owner would stay disabled for good.
     if (!GetFrontPanel() && controls().isRunning().value_or(false))
