@@ -241,6 +241,7 @@ LRESULT CGXPropPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         FitFrontPanel();
         break;
     case WM_DESTROY:
+        m_dispatcher.close();
         StopPanel();
         break;
     default:

@@ -78,6 +78,8 @@ LRESULT CovGXTKFDisplay::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             ResizeFrontPanel(controls(), frontPanel, clientSizeOf(GetSafeHwnd()));
         return Default(message, wParam, lParam);
     }
+    if (message == WM_DESTROY)
+        m_dispatcher.close();
     if (m_dispatcher.announces(message))
         return m_dispatcher.serve([this](const LaunchRequest& request) { return OnLaunchModalMessageBox(request); });
     if (message == kMessageRename) {

@@ -360,11 +360,18 @@ TEST_F(PanelView, ServesEachMessageBoxOnceInOrderAndNoneOnceTheViewIsClosed)
         onCall(pumping, {});
     }
 
-    opened.clear();
-    asksTwice(create());
-    view->DestroyWindow();
-    pumpMessages();
-    EXPECT_THAT(opened, IsEmpty());
+    // The view's broker may pump as the view takes its panel down.
+    for (const std::string pumping : {"", "IvlPVBroker::SetFrontPanelOpen", "IvlPVBroker::GetExecState"}) {
+        SCOPED_TRACE("closing, pumping in " + pumping);
+        opened.clear();
+        if (!pumping.empty())
+            onCall(pumping, pumpMessages);
+        asksTwice(create());
+        view->DestroyWindow();
+        pumpMessages();
+        EXPECT_THAT(opened, IsEmpty());
+        onCall(pumping, {});
+    }
 }
 
 TEST_F(PanelView, AMessageBoxWhoseViewHasClosedAnswersNobody)

@@ -180,6 +180,8 @@ void CModalGX2::EndDialog(bool ok) noexcept
 
 LRESULT CModalGX2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_DESTROY)
+        m_dispatcher.close();
     if (m_dispatcher.announces(message))
         return m_dispatcher.serve([this](const LaunchRequest& request) { return OnLaunch(request); });
     return CovGXWnd::WindowProc(message, wParam, lParam);

@@ -37,6 +37,12 @@ PanelDispatcher::~PanelDispatcher()
         m_serving->dispatcherGone = true;
 }
 
+void PanelDispatcher::close() noexcept
+{
+    m_closed = true;
+    m_requests.clear();
+}
+
 bool PanelDispatcher::announces(UINT message) const noexcept
 {
     return message != 0 &&
@@ -46,7 +52,7 @@ bool PanelDispatcher::announces(UINT message) const noexcept
 void PanelDispatcher::queue(LaunchRequest request)
 {
     const HWND window = m_window.GetSafeHwnd();
-    if (request.message == 0 || !window)
+    if (request.message == 0 || !window || m_closed)
         return;
     m_requests.push_back(std::move(request));
     // Without its message, the request would wait for another one's.

@@ -43,6 +43,10 @@ public:
     void LaunchModalMessageBox(const char* spec, const char* title, const char* message,
                                std::uint32_t boxType) noexcept override;
 
+    /// As the window's destruction begins, whose broker calls may pump the messages of requests: nothing queued or
+    /// asked for later is opened.
+    void close() noexcept;
+
     /// Whether `message` is one of those that announce a request.
     bool announces(UINT message) const noexcept;
 
@@ -62,7 +66,7 @@ public:
 
         std::optional<LRESULT> first;
         // The window, and this object with it, may go while a request is open. Nothing more is opened then.
-        while (!serving.dispatcherGone && m_window.GetSafeHwnd() && !m_requests.empty()) {
+        while (!serving.dispatcherGone && !m_closed && m_window.GetSafeHwnd() && !m_requests.empty()) {
             // Taken out first, since the panel may ask again while this request is being served.
             const LaunchRequest served = std::move(m_requests.front());
             m_requests.pop_front();
@@ -90,6 +94,7 @@ private:
     const LaunchMessages m_messages;
     std::deque<LaunchRequest> m_requests;
     Serving* m_serving = nullptr; ///< while a request is open
+    bool m_closed = false;
 };
 
 /// Opens a context of the provider's help file.
