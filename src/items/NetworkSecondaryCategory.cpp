@@ -55,7 +55,7 @@ bool CNetworkSecondaryCategory::hasDriver() const noexcept
 
 bool CNetworkSecondaryCategory::offersDiscovery() const noexcept
 {
-    return nProviderUtils::isLocalOrLinuxTarget(moniker()) && hasDriver();
+    return nProviderUtils::isLocalOrLinuxTarget(host().get(), moniker()) && hasDriver();
 }
 
 void CNetworkSecondaryCategory::OnFindNetworkDevices()
@@ -67,9 +67,11 @@ void CNetworkSecondaryCategory::OnFindNetworkDevices()
         nVLDPAI100::getConfigUISession(target.c_str(), nVLDPAI100::kForInMemoryWork, status));
     if (status.isError()) {
         config.reset();
-        return showMessageBox(IDS_FIND_NETWORK_DEVICES_NO_STORAGE, IDS_FIND_NETWORK_DEVICES_FAILED, MB_OK);
+        return showMessageBox(hostServices(), IDS_FIND_NETWORK_DEVICES_NO_STORAGE, IDS_FIND_NETWORK_DEVICES_FAILED,
+                              MB_OK);
     }
 
-    nProviderUtils::runDeviceDiscovery(config.get(), uiSession.get(), nProviderUtils::isLocalTarget(moniker()), status);
+    nProviderUtils::runDeviceDiscovery(hostServices(), config.get(), uiSession.get(),
+                                       nProviderUtils::isLocalTarget(moniker()), status);
     config.reset(); // before the configuration-UI session
 }

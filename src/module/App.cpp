@@ -30,6 +30,7 @@ public:
 
     int ExitInstance() noexcept override
     {
+        ModuleUse::beginUnload();
         nProviderUtils::unhookHiddenWindows();
         // A thread that has just handed a hidden window back, is inside a message of another window of ours, or is in a
         // call from outside, is still on its way out of our code.
@@ -48,6 +49,7 @@ CvlTKFuiApp g_application;
 
 } // namespace
 
+// Called by the C runtime's entry point, after the static initialisers and before the static destructors.
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, void*) noexcept
 {
     if (reason == DLL_PROCESS_ATTACH)
@@ -55,4 +57,18 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, void*) noexcept
     if (reason == DLL_PROCESS_DETACH)
         g_application.ExitInstance();
     return TRUE;
+}
+
+// The C runtime's entry point, which runs the static initialisers, DllMain and the static destructors.
+extern "C" BOOL WINAPI DllMainCRTStartup(HANDLE module, DWORD reason, void* reserved);
+
+/// The module's entry point (src/CMakeLists.txt), ahead of the C runtime's.
+extern "C" BOOL WINAPI moduleEntry(HINSTANCE module, DWORD reason, void* processEnds) noexcept
+{
+    // Then the process's other threads are gone, perhaps in the middle of our code or holding one of our locks, and the
+    // system takes back whatever the module holds. So neither the application object's exit nor a static destructor
+    // runs: nothing waits for a thread, or takes a lock. An unload by FreeLibrary passes null.
+    if (reason == DLL_PROCESS_DETACH && processEnds)
+        return TRUE;
+    return DllMainCRTStartup(module, reason, processEnds);
 }

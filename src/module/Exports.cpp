@@ -15,6 +15,9 @@ HRESULT __stdcall ovGetProvider(BOOL createNew, void** provider) noexcept
     if (!provider)
         return E_POINTER;
     *provider = nullptr;
+    // Its code would go from under it.
+    if (ModuleUse::hasUnloadBegun())
+        return E_UNEXPECTED;
 
     return guarded([&] {
         const ScopedLock lock(CovProvider::s_lock);

@@ -1,5 +1,6 @@
 #include "panels/GXDisplay.h"
 
+#include "framework/item/ItemUI.h"
 #include "support/Guids.h"
 #include "support/Holders.h"
 
@@ -10,7 +11,8 @@ constexpr UINT kNoControlId = 0xFFFFFFFF;
 
 } // namespace
 
-CovGXDisplay::CovGXDisplay(CovItemUI* item, const CovGXDescriptor& descriptor) : CovDisplay(item)
+CovGXDisplay::CovGXDisplay(CovItemUI* item, const CovGXDescriptor& descriptor)
+    : CovGXWnd(item ? item->hostServices() : nullptr), CovDisplay(item)
 {
     guarded([&] { return Init(descriptor, Mode::Child, kDeleteWithWindow | kCloseWithWindow, {}); });
 }

@@ -70,8 +70,8 @@ void tGXPropPageObserverDispatcher::Notify(std::int32_t event, std::int32_t) noe
 }
 
 CGXPropPage::CGXPropPage(const std::string& spec, IovsObject* object, const PanelHandles& handles,
-                         const char* dispatchData)
-    : CPropertyPage(IDD_PANEL_PAGE), m_object(object), m_handles(handles)
+                         const char* dispatchData, CvlComPtr<IovHostServices> host)
+    : CPropertyPage(IDD_PANEL_PAGE), m_object(object), m_handles(handles), m_host(std::move(host))
 {
     // Without its version ini the panel is still tried, with version 0.
     tStatus2 dropped;
@@ -211,12 +211,12 @@ void CGXPropPage::OnPaint() const noexcept
 LRESULT CGXPropPage::OnLaunch(const LaunchRequest& request)
 {
     if (request.message == kLaunchMessages.sheet)
-        return runSubSheet(request, m_handles, GetSafeHwnd(), m_object.get(), IDS_ACCESSORY_CONFIGURATION);
+        return runSubSheet(request, m_handles, m_host, GetSafeHwnd(), m_object.get(), IDS_ACCESSORY_CONFIGURATION);
     if (request.message == kLaunchMessages.messageBox) {
         tStatus2 dropped;
-        return runMessageBoxPanel(request, m_handles, *this, controls(), dropped);
+        return runMessageBoxPanel(request, m_handles, m_host, *this, controls(), dropped);
     }
-    return runSubPanel(request, m_handles, GetSafeHwnd());
+    return runSubPanel(request, m_handles, m_host, GetSafeHwnd());
 }
 
 LRESULT CGXPropPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -2,6 +2,8 @@
 
 #include "panels/shared/PanelDispatcher.h"
 #include "panels/shared/PanelSetup.h"
+#include "sdk/explorer/Host.h"
+#include "support/com/ComPtr.h"
 #include "support/ui/PropertySheet.h"
 #include "surroundings/BrokerAccess.h"
 
@@ -22,7 +24,9 @@ private:
 class CGXPropPage final : public CPropertyPage {
 public:
     /// `object` and `dispatchData` may be null.
-    CGXPropPage(const std::string& spec, IovsObject* object, const PanelHandles& handles, const char* dispatchData);
+    /// `host` is the host services of the explorer window that the sheet serves, and may be null.
+    CGXPropPage(const std::string& spec, IovsObject* object, const PanelHandles& handles, const char* dispatchData,
+                CvlComPtr<IovHostServices> host);
 
     Panel controls() const noexcept { return m_panel.panel(); }
 
@@ -52,6 +56,7 @@ private:
 
     const tOvsObjectRef m_object;
     const PanelHandles m_handles;
+    const CvlComPtr<IovHostServices> m_host;
     std::uint32_t m_helpContext = 0;
     std::string m_helpFile;
     HWND m_frontPanel = nullptr;

@@ -23,18 +23,19 @@ void resize(HWND window, SIZE size, SIZE margin = {}) noexcept
 } // namespace
 
 CGXPropSheet::CGXPropSheet(IovsObject* object, std::uint32_t configHandle, std::uint32_t tarvenHandle,
-                           const char* dispatchData, HWND parent)
+                           const char* dispatchData, CvlComPtr<IovHostServices> host, HWND parent)
     : CPropertySheet(parent),
       m_object(object),
       m_handles{configHandle, tarvenHandle},
-      m_dispatchData(dispatchData ? std::optional<std::string>(dispatchData) : std::nullopt)
+      m_dispatchData(dispatchData ? std::optional<std::string>(dispatchData) : std::nullopt),
+      m_host(std::move(host))
 {}
 
 CGXPropPage& CGXPropSheet::AddPage(const std::string& spec)
 {
     const char* dispatchData = m_dispatchData ? m_dispatchData->c_str() : nullptr;
     CGXPropPage& page =
-        *m_pages.emplace_back(std::make_unique<CGXPropPage>(spec, m_object.get(), m_handles, dispatchData));
+        *m_pages.emplace_back(std::make_unique<CGXPropPage>(spec, m_object.get(), m_handles, dispatchData, m_host));
     CPropertySheet::AddPage(page);
     return page;
 }

@@ -93,10 +93,10 @@ LRESULT CovGXTKFDisplay::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT CovGXTKFDisplay::OnLaunchModalMessageBox(const LaunchRequest& request)
 {
     tStatus2 status;
-    const LRESULT result = runMessageBoxPanel(request, m_handles, *this, controls(), status);
+    const LRESULT result = runMessageBoxPanel(request, m_handles, hostServices(), *this, controls(), status);
     if (!status.isError())
         return result;
 
-    tTKFuiProviderUtils::showErrorBox(IDS_UNABLE_TO_LAUNCH_DIALOG, IDS_TELVO, status);
+    tTKFuiProviderUtils::showErrorBox(hostServices(), IDS_UNABLE_TO_LAUNCH_DIALOG, IDS_TELVO, status);
     return IDCANCEL;
 }

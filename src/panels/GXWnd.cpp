@@ -1,6 +1,5 @@
 #include "panels/GXWnd.h"
 
-#include "framework/provider/Provider.h"
 #include "sdk/explorer/Host.h"
 #include "support/ui/Geometry.h"
 
@@ -133,7 +132,7 @@ HRESULT CovGXWnd::AttachFrontPanel()
     const HRESULT result = panel().call(&IvlPVBroker::AttachFrontPanel, OvkWord{}, frontPanel);
     // The window, and the front panel in it, may have gone in a message that the broker pumped.
     if (m_mode == Mode::Child && frontPanel && GetSafeHwnd() && m_embedded.get() != frontPanel)
-        m_embedded = AddEmbeddedFrontPanel(frontPanel);
+        m_embedded = AddEmbeddedFrontPanel(frontPanel, m_host);
     return result;
 }
 
@@ -402,7 +401,7 @@ void CovGXWnd::ForwardSystemKey(UINT message, WPARAM wParam, LPARAM lParam) cons
     if (!IsWindowEnabled(GetSafeHwnd()))
         return;
 
-    const CvlComPtr<IovHostSystemKeys> host(CovProvider::GetCurrentHostServices());
+    const CvlComPtr<IovHostSystemKeys> host(m_host);
     if ((host && host->WantsSystemKeys() == S_OK) || GetKeyState(VK_MENU) < 0)
         SendMessageA(GetParent(GetSafeHwnd()), message, wParam, lParam);
 }

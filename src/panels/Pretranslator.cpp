@@ -1,19 +1,19 @@
 #include "panels/Pretranslator.h"
 
-#include "framework/provider/Provider.h"
 #include "panels/Broker.h"
 #include "sdk/explorer/Host.h"
 #include "support/Lock.h"
 #include "support/com/ComPtr.h"
 
-#include <algorithm>
-#include <set>
+#include <map>
+#include <optional>
 
 namespace {
 
 struct EmbeddedWindows {
     Brindle::CvlCS lock;
-    std::set<HWND> frontPanels GUARDED_BY(lock);
+    /// Each with the host services of the window that it serves.
+    std::map<HWND, CvlComPtr<IovHostServices>> frontPanels GUARDED_BY(lock);
     bool registered GUARDED_BY(lock) = false;
 };
 
@@ -44,30 +44,39 @@ bool isKeyForExplorer(const MSG& message) noexcept
     }
 }
 
-bool isInEmbeddedFrontPanel(HWND window) noexcept
+/// Whether the window is an embedded front panel or inside one, and the host services of that one's window.
+std::optional<CvlComPtr<IovHostServices>> findEmbeddedFrontPanel(HWND window) noexcept
 {
     const ScopedLock lock(g_embedded.lock);
-    return std::ranges::any_of(g_embedded.frontPanels, [window](HWND frontPanel) {
-        return frontPanel == window || IsChild(frontPanel, window);
-    });
+    if (const auto found = g_embedded.frontPanels.find(window); found != g_embedded.frontPanels.end())
+        return found->second;
+    for (const auto& [frontPanel, host] : g_embedded.frontPanels) {
+        if (IsChild(frontPanel, window))
+            return host;
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
 int BrokerMessagePretranslator(MSG* message) noexcept
 {
-    if (!isKeyForExplorer(*message) || !isInEmbeddedFrontPanel(message->hwnd))
+    if (!isKeyForExplorer(*message))
+        return 0;
+    const auto host = findEmbeddedFrontPanel(message->hwnd);
+    if (!host)
         return 0;
 
     SendMessageA(GetParent(message->hwnd), message->message, message->wParam, message->lParam);
-    const CvlComPtr<IovHostKeyboard> keyboard(CovProvider::GetCurrentHostServices());
+    const CvlComPtr<IovHostKeyboard> keyboard(*host);
     return keyboard && keyboard->PreTranslateMessage(message) == S_OK ? 1 : 0;
 }
 
-EmbeddedFrontPanel AddEmbeddedFrontPanel(HWND frontPanel)
+EmbeddedFrontPanel AddEmbeddedFrontPanel(HWND frontPanel, CvlComPtr<IovHostServices> host)
 {
     const ScopedLock lock(g_embedded.lock);
-    g_embedded.frontPanels.insert(frontPanel);
+    // What stood under a handle that has been used again is released with the parameter, once the lock is free.
+    std::swap(g_embedded.frontPanels[frontPanel], host);
     if (!g_embedded.registered)
         g_embedded.registered = passPretranslatorTo("RegisterPVBrokerMessagePretranslator");
     return EmbeddedFrontPanel(frontPanel);
@@ -75,8 +84,13 @@ EmbeddedFrontPanel AddEmbeddedFrontPanel(HWND frontPanel)
 
 void RemoveEmbeddedFrontPanel(HWND frontPanel) noexcept
 {
+    // The host services are released once the lock is free again.
+    CvlComPtr<IovHostServices> host;
     const ScopedLock lock(g_embedded.lock);
-    g_embedded.frontPanels.erase(frontPanel);
+    if (const auto found = g_embedded.frontPanels.find(frontPanel); found != g_embedded.frontPanels.end()) {
+        host = std::move(found->second);
+        g_embedded.frontPanels.erase(found);
+    }
     if (g_embedded.registered && g_embedded.frontPanels.empty()) {
         passPretranslatorTo("UnregisterPVBrokerMessagePretranslator");
         g_embedded.registered = false;

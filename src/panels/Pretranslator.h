@@ -3,7 +3,9 @@
 // The broker pumps the messages of its front panels itself, so the explorer would never see a key that is pressed in
 // an embedded one. A callback passes those keys on; it is registered for as long as any front panel is embedded.
 
+#include "sdk/explorer/Host.h"
 #include "support/Holders.h"
+#include "support/com/ComPtr.h"
 
 /// Answers 1 when the explorer has translated the message.
 int BrokerMessagePretranslator(MSG* message) noexcept;
@@ -13,4 +15,5 @@ void RemoveEmbeddedFrontPanel(HWND frontPanel) noexcept;
 /// A front panel's place among the embedded ones.
 using EmbeddedFrontPanel = Unique<HWND, RemoveEmbeddedFrontPanel>;
 
-[[nodiscard]] EmbeddedFrontPanel AddEmbeddedFrontPanel(HWND frontPanel);
+/// Its keys go to the host of the explorer window that it serves, which may be null.
+[[nodiscard]] EmbeddedFrontPanel AddEmbeddedFrontPanel(HWND frontPanel, CvlComPtr<IovHostServices> host);

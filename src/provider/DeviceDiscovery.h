@@ -2,15 +2,16 @@
 
 #include "sdk/Platform.h"
 #include "sdk/driver/Status.h"
+#include "surroundings/host/HostServices.h"
 
 /// Both the network folder's command and the create-new entry that open the discovery panel.
 inline constexpr GUID kCmdFindNetworkDevices = "{81187BF0-D406-11DC-95FF-0800200C9A66}"_guid;
 
 namespace nProviderUtils {
 
-/// Runs the panel that searches the network for devices. One that does not load is reported to the user, and leaves
-/// its error in the status.
-void runDeviceDiscovery(std::uint32_t configHandle, std::uint32_t tarvenHandle, bool multipleInterfaces,
-                        tStatus2& status);
+/// Runs the panel that searches the network for devices, over the window of that host. One that does not load is
+/// reported to the user, and leaves its error in the status.
+void runDeviceDiscovery(const HostServicesPtr& host, std::uint32_t configHandle, std::uint32_t tarvenHandle,
+                        bool multipleInterfaces, tStatus2& status);
 
 } // namespace nProviderUtils

@@ -20,9 +20,9 @@ using UniqueThread = Unique<iThreadController*, joinAndDestroy>;
 
 } // namespace
 
-HRESULT tProgressWorker::runWithProgress(int titleId, tStatus2& status)
+HRESULT tProgressWorker::runWithProgress(const HostServicesPtr& host, int titleId, tStatus2& status)
 {
-    CProgressDlg progress(loadNarrowString(titleId), getMainWindow());
+    CProgressDlg progress(loadNarrowString(titleId), getMainWindow(host));
 
     m_done = false;
     const UniqueThread thread(tThreadControllerFactory::create({.thread = this}, status.codeWord()));

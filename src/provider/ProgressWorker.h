@@ -2,6 +2,7 @@
 
 #include "sdk/driver/PlatformLibrary.h"
 #include "sdk/driver/Status.h"
+#include "surroundings/host/HostServices.h"
 
 #include <atomic>
 
@@ -10,8 +11,9 @@ class tProgressWorker : public iThread {
 public:
     /// Returns once the thread has ended, so that whatever work() wrote may be read. Gives S_OK, or the HRESULT for
     /// what work() threw. A thread that cannot be started gives E_FAIL and its code in `status`, and no dialog.
-    /// Any window procedure of the calling thread may run meanwhile.
-    HRESULT runWithProgress(int titleId, tStatus2& status);
+    /// Any window procedure of the calling thread may run meanwhile. The dialog is owned by the main window of that
+    /// host.
+    HRESULT runWithProgress(const HostServicesPtr& host, int titleId, tStatus2& status);
 
 private:
     /// Runs on the worker thread, and may throw.

@@ -83,9 +83,11 @@ private:
 
 CvlTKFuiProvider::~CvlTKFuiProvider()
 {
-    // Closed as it leaves the count, so that a job that is still running cannot count it again.
+    // Each start made a local session of its own, and only the last one can still be open. From now on the mark that
+    // they share counts for none of them, also for a job that is still opening one.
     if (m_localSession)
-        m_localSession->unload();
+        m_localSession->close();
+    m_loaded->withdraw();
     nProviderUtils::stopUsingHiddenWindow(m_mainWindow);
 }
 
@@ -115,7 +117,7 @@ STDMETHODIMP CvlTKFuiProvider::Initialize(IUnknown* host, OvkWord second, IUnkno
         if (!GetHost())
             return E_NOINTERFACE;
 
-        const auto session = std::make_shared<LocalSession>();
+        const auto session = std::make_shared<LocalSession>(m_loaded);
         const auto job = CVLComObject<CvlTKFDelayedInitializer>::CreateAddRefed(session);
         {
             const ScopedLock lock(m_lock);

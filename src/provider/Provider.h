@@ -68,6 +68,7 @@ private:
     void UnadviseStorageObservers() noexcept;
 
     const RegistrySource m_registry;
+    const std::shared_ptr<LoadedMark> m_loaded = std::make_shared<LoadedMark>(); ///< shared with its local sessions
     SessionClaim m_sessions;
     mutable Brindle::CvlCS m_lock; ///< guards the three below, and is never held across a call outside
     std::shared_ptr<LocalSession> m_localSession GUARDED_BY(m_lock);   ///< null until Initialize has made its job

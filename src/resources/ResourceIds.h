@@ -1,6 +1,8 @@
 #pragma once
 
 // The ids of the module's own resources. Those that it borrows from the explorer are in sdk/explorer/Resources.h.
+// The language modules find a text by its id, so an id once given stays, and a new one takes the next number above
+// the highest of its kind, which the groups below do not keep last: `grep '^#define IDS_' ... | sort -nk3` finds it.
 
 // Names of things, also used as the source of an error.
 #define IDS_TELVO_DEVICE 9

@@ -11,6 +11,7 @@ namespace {
 constexpr DWORD kLookAgainMilliseconds = 10;
 
 std::atomic<int> g_uses;
+std::atomic<bool> g_unloadBegun = false;
 const UniqueHandle g_unloading(CreateEventA(nullptr, TRUE, FALSE, nullptr));
 
 } // namespace
@@ -32,9 +33,19 @@ bool ModuleUse::pause(DWORD milliseconds) noexcept
     return WaitForSingleObject(g_unloading.get(), milliseconds) == WAIT_TIMEOUT;
 }
 
+void ModuleUse::beginUnload() noexcept
+{
+    g_unloadBegun = true;
+    SetEvent(g_unloading.get());
+}
+
+bool ModuleUse::hasUnloadBegun() noexcept
+{
+    return g_unloadBegun;
+}
+
 bool ModuleUse::awaitNone(DWORD milliseconds) noexcept
 {
-    SetEvent(g_unloading.get());
     const DWORD start = GetTickCount();
     while (g_uses > 0) {
         if (GetTickCount() - start >= milliseconds)

@@ -17,8 +17,13 @@ public:
     /// Sleeps this long, or until the module begins to unload. Says whether it slept its time.
     static bool pause(DWORD milliseconds) noexcept;
 
-    /// For the unload, under the loader lock: wakes the pauses, then waits at most this long until no use is left.
-    /// Says whether none is. A use that waits for the loader lock, or is held by the unloading thread itself, only
-    /// makes the wait last its time.
+    /// For the unload, as it begins: wakes the pauses. From then on nothing is handed out whose code would go from
+    /// under it.
+    static void beginUnload() noexcept;
+    static bool hasUnloadBegun() noexcept;
+
+    /// For the unload, under the loader lock, once it has begun: waits at most this long until no use is left. Says
+    /// whether none is. A use that waits for the loader lock, or is held by the unloading thread itself, only makes the
+    /// wait last its time.
     static bool awaitNone(DWORD milliseconds) noexcept;
 };

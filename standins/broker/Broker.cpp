@@ -46,13 +46,17 @@ HRESULT answer(const char* operation, Options options, Error error, const std::f
     const ScopeExit backToOuterCall([&] { t_currentCall = outerCall; });
     return guarded([&]() -> HRESULT {
         noteOptions(operation, control, options);
-        HRESULT outcome = enter(std::string("IvlPVBroker::") + operation);
+        const std::string call = std::string("IvlPVBroker::") + operation;
+        HRESULT outcome = enter(call);
+        const bool works = outcome == S_OK || onFault == OnFault::Proceed;
         try {
-            if (outcome == S_OK || onFault == OnFault::Proceed)
+            if (works)
                 body();
         } catch (PanelError code) {
             outcome = outcome == S_OK ? static_cast<HRESULT>(code) : outcome;
         }
+        if (works)
+            answering(call);
 
         if (outcome <= S_OK)
             return outcome;

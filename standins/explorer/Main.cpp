@@ -2,6 +2,7 @@
 //
 // The stand-in explorer, opened on the sample system. With --print it writes what it would show to standard output.
 // Either way it ends by naming on standard error whatever failed or was left open, and then exits with 1.
+// Save Report offers the folder that ORVIKAN_REPORT_FOLDER names, and without it build/reports/.
 
 #include "standins/explorer/Documents.h"
 #include "standins/explorer/MainWindow.h"

@@ -26,6 +26,7 @@ constexpr int kFirstTreeWidth = 320;
 constexpr int kNarrowestPane = 120;
 constexpr int kSplitterWidth = 5;
 constexpr LONG kRemoteOffline = -1;
+constexpr wchar_t kReportFolderVariable[] = L"ORVIKAN_REPORT_FOLDER";
 
 HWND createMainWindow(WNDPROC procedure)
 {
@@ -45,10 +46,16 @@ HWND createMainWindow(WNDPROC procedure)
                            kFirstSize.cx, kFirstSize.cy, nullptr, nullptr, windowClass.hInstance, nullptr);
 }
 
-/// A folder beside the installation, in the build's folder, which holds all that the build and its programs write.
+/// The folder that ORVIKAN_REPORT_FOLDER names, so that a test saves where no user does; otherwise one beside the
+/// installation, in the build's folder, which holds all that the build and its programs write.
 std::wstring reportFolder()
 {
-    std::wstring folder = installationFolder();
+    std::wstring folder(MAX_PATH, L'\0');
+    folder.resize(GetEnvironmentVariableW(kReportFolderVariable, folder.data(), MAX_PATH));
+    if (!folder.empty() && folder.size() < MAX_PATH)
+        return folder;
+
+    folder = installationFolder();
     folder.resize(folder.rfind(L'\\', folder.size() - 2) + 1);
     folder += L"reports";
     std::error_code ignored; // a folder that cannot be made leaves the dialog to offer one of its own

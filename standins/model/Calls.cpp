@@ -16,6 +16,7 @@ struct Call {
     int count = 0;
     std::optional<Fault> fault;
     std::function<void()> action;
+    std::function<void()> answerAction;
 };
 
 struct Calls {
@@ -112,6 +113,20 @@ HRESULT enter(std::string_view name) noexcept
     });
 }
 
+void answering(std::string_view name) noexcept
+{
+    guarded([&] {
+        std::function<void()> action;
+        {
+            const ScopedLock lock(g_lock);
+            if (const auto found = g_calls.byName.find(name); found != g_calls.byName.end())
+                action = found->second.answerAction;
+        }
+        if (action)
+            action();
+    });
+}
+
 void failCall(std::string_view call, const Fault& fault)
 {
     const ScopedLock lock(g_lock);
@@ -143,6 +158,12 @@ void onCall(std::string_view call, std::function<void()> action)
 {
     const ScopedLock lock(g_lock);
     g_calls[call].action = std::move(action);
+}
+
+void onAnswer(std::string_view call, std::function<void()> action)
+{
+    const ScopedLock lock(g_lock);
+    g_calls[call].answerAction = std::move(action);
 }
 
 int callCount(std::string_view call)

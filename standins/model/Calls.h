@@ -20,6 +20,8 @@ namespace standin {
 /// For the stand-ins: S_OK, or the result that this call is to give. Call it with no lock held: it runs the call's
 /// action, and under the switch above it may dispatch messages.
 STANDIN_API HRESULT enter(std::string_view call) noexcept;
+/// For the stand-ins: the call has done its work and is about to answer. Call it with no lock held.
+STANDIN_API void answering(std::string_view call) noexcept;
 
 /// Whether the switch above is on. A test whose point is an order that a pumping call may change legitimately skips
 /// itself under it, saying why.
@@ -30,7 +32,11 @@ template <class Body>
 HRESULT serve(std::string_view call, Body&& body) noexcept
 {
     const HRESULT injected = enter(call);
-    return injected != S_OK ? injected : guarded(body);
+    if (injected != S_OK)
+        return injected;
+    const HRESULT result = guarded(body);
+    answering(call);
+    return result;
 }
 
 /// For the stand-ins: the same for a release or an unadvise, which lets go even when it is made to fail.
@@ -39,6 +45,7 @@ HRESULT serveRelease(std::string_view call, Body&& body) noexcept
 {
     const HRESULT injected = enter(call);
     const HRESULT result = guarded(body);
+    answering(call);
     return injected != S_OK ? injected : result;
 }
 
@@ -57,6 +64,9 @@ STANDIN_API void stopFailingCalls();
 
 /// Runs `action` on the calling thread whenever the call is entered. An empty action removes the earlier one.
 STANDIN_API void onCall(std::string_view call, std::function<void()> action);
+/// The same once the call has done its work, as it is about to answer: what the action changes, the caller does not
+/// find in the answer. A call that is made to fail, and so does no work, does not run it.
+STANDIN_API void onAnswer(std::string_view call, std::function<void()> action);
 
 STANDIN_API int callCount(std::string_view call);
 /// Starts a new list of the calls made, and sets their counts to zero.

@@ -54,8 +54,10 @@ Result driverCall(const char* call, Status& status, Body body) noexcept
     if constexpr (std::is_void_v<Result>) {
         if (!holdsError(status))
             report(status, enter(call), call);
-        if (!holdsError(status))
-            report(status, guarded(body), call);
+        if (holdsError(status))
+            return;
+        report(status, guarded(body), call);
+        answering(call);
     } else {
         Result result{};
         driverCall(call, status, [&] { result = body(); });

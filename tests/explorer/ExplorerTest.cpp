@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 using testing::HasSubstr;
+using testing::Optional;
 
 namespace {
 
@@ -173,11 +175,30 @@ TEST(ExplorerWithFocus, ClosesOnTheModulesRequestWithNothingLeftOpen)
     EXPECT_EQ(explorer.output(), "");
 }
 
-TEST(ExplorerWithFocus, SavesItsReportUnderTheBuildFolder)
+/// The whole of a file, or nothing where there is none.
+std::optional<std::string> contentsOf(const std::filesystem::path& file)
 {
-    // The installation lies in the build's folder.
-    const std::wstring report = standin::installationFolder() + L"..\\reports\\Report.html";
-    DeleteFileW(report.c_str());
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream)
+        return std::nullopt;
+    return std::string{std::istreambuf_iterator<char>(stream), {}};
+}
+
+TEST(ExplorerWithFocus, SavesItsReportInTheFolderThatItsEnvironmentNames)
+{
+    // Without that name it offers the reports folder beside the installation, where the user's reports are.
+    const std::filesystem::path usersReport = standin::installationFolder() + L"..\\reports\\Report.html";
+    const std::optional<std::string> usersBefore = contentsOf(usersReport);
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("explorer-reports-" + std::to_string(GetCurrentProcessId()));
+    std::filesystem::create_directory(folder);
+    SetEnvironmentVariableW(L"ORVIKAN_REPORT_FOLDER", folder.c_str());
+    const ScopeExit cleanUp([&] {
+        SetEnvironmentVariableW(L"ORVIKAN_REPORT_FOLDER", nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    });
+
     const Explorer explorer(L"");
     HWND window = explorer.window();
     ASSERT_NE(window, nullptr);
@@ -198,10 +219,8 @@ TEST(ExplorerWithFocus, SavesItsReportUnderTheBuildFolder)
 
     ASSERT_EQ(explorer.exitStatus(), 0U);
     EXPECT_EQ(explorer.output(), "");
-    std::ifstream saved(std::filesystem::path(report), std::ios::binary);
-    const std::string page{std::istreambuf_iterator<char>(saved), {}};
-    EXPECT_THAT(page, HasSubstr("Technical-Support Report"));
-    DeleteFileW(report.c_str());
+    EXPECT_THAT(contentsOf(folder / "Report.html"), Optional(HasSubstr("Technical-Support Report")));
+    EXPECT_TRUE(contentsOf(usersReport) == usersBefore) << "the user's report was written over";
 }
 
 /// The explorer's tree, read and driven from this process.

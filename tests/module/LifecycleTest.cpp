@@ -1,5 +1,6 @@
 // Loading, starting, shutting down and unloading the DLL, and what it exports.
 
+#include "tests/fixture/HiddenWindows.h"
 #include "tests/fixture/ModuleTest.h"
 
 #include "standins/sample/Sample.h"
@@ -10,6 +11,7 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 using namespace standin;
@@ -36,15 +38,7 @@ bool isProviderLoaded(const Module& module)
     return findExport<bool __stdcall()>(module.handle(), "_pvIsProviderLoaded@0")();
 }
 
-int hiddenWindowsOf(HWND parent)
-{
-    int count = 0;
-    for (HWND child = nullptr; (child = FindWindowExA(parent, child, nullptr, "CvlTKFuiProvider_tHiddenWindow"));)
-        ++count;
-    return count;
-}
-
-/// Other threads' windows under the main window send it messages as they come and go.
+/// Waits as the explorer's thread does, answering what other threads send it meanwhile.
 void waitPumping(HANDLE event)
 {
     while (MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
@@ -170,8 +164,8 @@ TEST_F(Lifecycle, RunsFromLoadingToUnloadingTwiceInOneProcess)
     }
 }
 
-// The shutdown leaves the window of a thread that is busy past its wait to that thread. The thread may come back to
-// it only after the module has gone.
+// The shutdown leaves the window of a thread that is inside one of its messages to that thread. The thread may come
+// back to it only after the module has gone.
 TEST_F(Lifecycle, AHiddenWindowLeftToABusyThreadKeepsNoCodeOfTheUnloadedModule)
 {
     if (pumpsOnEveryCall())
@@ -224,9 +218,9 @@ TEST_F(Lifecycle, AHiddenWindowLeftToABusyThreadKeepsNoCodeOfTheUnloadedModule)
                 ElementsAre(Notification{L"", "{00000000-0000-0000-0000-000000000001}"_guid, 0x801}));
 }
 
-// The shutdown waits a while for a hidden window whose thread is busy, and meanwhile its thread handles the messages
-// that other threads send to it. The explorer may ask for an item in one of them.
-TEST_F(Lifecycle, AnItemAskedForWhileTheShutdownWaitsForAHiddenWindowIsRefused)
+// Any outside call of the shutdown may pump, and so handle the messages that other threads send to the explorer's
+// thread. The explorer may ask for an item in one of them, here sent from inside a hidden window's message.
+TEST_F(Lifecycle, AnItemAskedForWhileTheShutdownPumpsIsRefused)
 {
     const VLIM task = *monikerOf(addTask(L"Task"));
     const Module module;
@@ -236,15 +230,22 @@ TEST_F(Lifecycle, AnItemAskedForWhileTheShutdownWaitsForAHiddenWindowIsRefused)
 
     HRESULT asked = S_FALSE;
     CvlComPtr<IUnknown> item;
-    const SentMessages explorer([&] { asked = provider->CreateItemUIByIndex(&task, nullptr, 0, nullptr, item.put()); });
     const auto newEvent = [] { return UniqueHandle(CreateEventA(nullptr, TRUE, FALSE, nullptr)); };
-    const UniqueHandle running = newEvent(), shutdownBegun = newEvent();
+    const UniqueHandle running = newEvent(), shutdownBegun = newEvent(), answered = newEvent();
+    const SentMessages explorer([&] {
+        asked = provider->CreateItemUIByIndex(&task, nullptr, 0, nullptr, item.put());
+        SetEvent(answered.get());
+    });
     onCall("IovHostServices::NotifyObject", [&] {
         SetEvent(running.get());
         WaitForSingleObject(shutdownBegun.get(), INFINITE);
         explorer.send();
     });
-    onCall("releaseSession", [&] { SetEvent(shutdownBegun.get()); });
+    const DWORD explorersThread = GetCurrentThreadId();
+    onCall("releaseSession", [&] {
+        if (GetCurrentThreadId() == explorersThread && SetEvent(shutdownBegun.get()))
+            waitPumping(answered.get());
+    });
 
     DWORD assistantThread = 0;
     std::thread assistant([&] {
@@ -348,97 +349,192 @@ TEST_F(Lifecycle, NothingOfAProviderReachesTheHostAfterItsShutdown)
     }
 }
 
-// A window that the shutdown could not close at once closes when its thread comes back. As a child window goes, it
-// waits for its parent's thread, which shutdown code holds up until the module is released and unloaded. The thread
-// of the window is busy at the shutdown either inside one of the window's messages or elsewhere.
-TEST_F(Lifecycle, AHiddenWindowThatClosesWhileTheModuleUnloadsKeepsNoCodeOfItOnItsThread)
-{
-    const HWND mainWindow = host.mainWindow();
-    const auto newEvent = [] { return UniqueHandle(CreateEventA(nullptr, TRUE, FALSE, nullptr)); };
-    for (const bool insideItsMessage : {true, false}) {
-        SCOPED_TRACE(insideItsMessage ? "busy inside the window's message" : "busy elsewhere");
-        const UniqueHandle posted = newEvent(), running = newEvent(), release = newEvent(), finished = newEvent();
-        onCall("IovHostServices::NotifyObject", [&] {
-            SetEvent(running.get());
-            WaitForSingleObject(release.get(), INFINITE);
-        });
-        std::optional<Module> module(std::in_place);
-        auto provider = module->provider();
-        ASSERT_EQ(host.connect(provider.get()), S_OK);
-        ASSERT_EQ(host.runJobs(), S_OK);
+/// Holds up the making of a hidden window on the thread that hooks it, until the explorer has shut the provider down.
+class HeldMaking {
+public:
+    HeldMaking() : m_hook(SetWindowsHookExA(WH_CBT, &hold, nullptr, GetCurrentThreadId())) {}
 
-        DWORD assistantThread = 0;
-        int leftOpen = -1;
-        std::thread assistant([&] {
+    static inline const UniqueHandle making{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+    static inline const UniqueHandle shutDown{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+
+private:
+    static LRESULT CALLBACK hold(int code, WPARAM window, LPARAM details)
+    {
+        if (code == HCBT_CREATEWND) {
+            const char* title = reinterpret_cast<CBT_CREATEWNDA*>(details)->lpcs->lpszName;
+            if (title && std::string_view(title) == "CvlTKFuiProvider_tHiddenWindow" && SetEvent(making.get()))
+                WaitForSingleObject(shutDown.get(), INFINITE);
+        }
+        return CallNextHookEx(nullptr, code, window, details);
+    }
+
+    const Unique<HHOOK, UnhookWindowsHookEx> m_hook;
+};
+
+// The assistant asks for a deletion on a thread of its own just as the explorer closes. Its post is making the hidden
+// window as the explorer's thread shuts the provider down, releases it and unloads the module, without pumping its
+// messages. The post then finds the shutdown, and lets its window go again.
+TEST_F(Lifecycle, APostThatMakesItsHiddenWindowAsTheModuleUnloadsHoldsUpNeitherThread)
+{
+    // Well under the while that the unload waits for a thread that is inside our code.
+    constexpr ULONGLONG kQuickUnload = 1000;
+    const HWND mainWindow = host.mainWindow();
+    std::optional<Module> module(std::in_place);
+    auto provider = module->provider();
+    ASSERT_EQ(host.connect(provider.get()), S_OK);
+    ASSERT_EQ(host.runJobs(), S_OK);
+
+    const UniqueHandle finished(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+    DWORD assistantThread = 0;
+    int leftOpen = -1;
+    std::thread assistant(
+        [&, remove = findExport<void __stdcall(const char*)>(module->handle(), "_deleteProviderTaskOrChannel@4")] {
             assistantThread = GetCurrentThreadId();
-            findExport<void __stdcall(const char*)>(module->handle(), "_pvBrowseToItem@4")("");
-            SetEvent(posted.get());
-            if (!insideItsMessage)
-                WaitForSingleObject(release.get(), INFINITE);
+            {
+                const HeldMaking held;
+                remove("");
+            }
             for (MSG message; GetMessageA(&message, nullptr, 0, 0) > 0;)
                 DispatchMessageA(&message);
             leftOpen = hiddenWindowsOf(mainWindow);
+            SetEvent(finished.get());
+        });
+    WaitForSingleObject(HeldMaking::making.get(), INFINITE);
+    EXPECT_EQ(host.disconnect(), S_OK);
+    SetEvent(HeldMaking::shutDown.get());
+    provider.reset();
+    const ULONGLONG start = GetTickCount64();
+    module.reset();
+    EXPECT_LT(GetTickCount64() - start, kQuickUnload);
+    EXPECT_FALSE(Module::isInMemory());
+
+    PostThreadMessageA(assistantThread, WM_QUIT, 0, 0);
+    waitPumping(finished.get());
+    assistant.join();
+    EXPECT_EQ(leftOpen, 0);
+    EXPECT_EQ(callCount("deleteObject"), 0);
+}
+
+// The assistant posts from a thread of its own, and then works a long while without pumping its messages, or never
+// pumps again. The explorer's main window closes meanwhile, after the provider's shutdown or before it.
+TEST_F(Lifecycle, ClosingTheMainWindowWaitsForNoThreadThatHasPosted)
+{
+    // Longer than any wait of ours could hold the explorer up.
+    constexpr DWORD kAssistantsWork = 5000;
+    const Module module;
+    for (const bool shutDownFirst : {true, false}) {
+        SCOPED_TRACE(shutDownFirst ? "the provider shuts down first" : "the main window closes first");
+        UniqueWindow mainWindow(CreateWindowExA(0, "STATIC", "Orvikan", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr,
+                                                nullptr, nullptr, nullptr));
+        const HWND closedWindow = mainWindow.get();
+        host.setWindows(closedWindow, closedWindow);
+        auto provider = module.provider();
+        ASSERT_EQ(host.connect(provider.get()), S_OK);
+        ASSERT_EQ(host.runJobs(), S_OK);
+
+        const auto newEvent = [] { return UniqueHandle(CreateEventA(nullptr, TRUE, FALSE, nullptr)); };
+        const UniqueHandle posted = newEvent(), closed = newEvent(), finished = newEvent();
+        DWORD assistantThread = 0;
+        DWORD work = 0;
+        int leftOpen = -1;
+        std::thread assistant([&] {
+            assistantThread = GetCurrentThreadId();
+            findExport<void __stdcall(const char*)>(module.handle(), "_pvBrowseToItem@4")("");
+            SetEvent(posted.get());
+            work = WaitForSingleObject(closed.get(), kAssistantsWork);
+            for (MSG message; GetMessageA(&message, nullptr, 0, 0) > 0;)
+                DispatchMessageA(&message);
+            leftOpen = hiddenWindowsOf(closedWindow);
             SetEvent(finished.get());
         });
         waitPumping(posted.get());
-        if (insideItsMessage)
-            waitPumping(running.get());
-        EXPECT_EQ(host.disconnect(), S_OK);
-        SetEvent(release.get());
-
-        // The next message sent to this thread is the window's notice to its parent as it goes; it stays unanswered.
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_SENDMESSAGE);
+        if (shutDownFirst) {
+            EXPECT_EQ(host.disconnect(), S_OK);
+        }
+        const ULONGLONG start = GetTickCount64();
+        mainWindow.reset();
+        const ULONGLONG closing = GetTickCount64() - start;
+        SetEvent(closed.get());
+        if (!shutDownFirst) {
+            EXPECT_EQ(host.disconnect(), S_OK);
+        }
         provider.reset();
-        module.reset();
-        EXPECT_FALSE(Module::isInMemory());
 
         PostThreadMessageA(assistantThread, WM_QUIT, 0, 0);
         waitPumping(finished.get());
         assistant.join();
+        EXPECT_EQ(work, WAIT_OBJECT_0) << "closing the main window took " << closing << " ms";
         EXPECT_EQ(leftOpen, 0);
+        host.setWindows(nullptr, nullptr);
     }
 }
 
-// The thread of a window that the shutdown left to it is let go just as the module unloads, while it is still inside
-// the window's message. It must have left our code before the unload is over. Which comes first is a race, run a few
-// times.
-TEST_F(Lifecycle, TheUnloadWaitsForAThreadThatIsInsideAHiddenWindowsMessage)
+// The thread of a hidden window is busy as the provider shuts down, inside one of the window's messages or elsewhere,
+// and is let go just after the shutdown or just as the module unloads. The window closes when its thread comes back,
+// which may be while the module unloads, and the thread must have left our code before the unload is over. Which comes
+// first is a race, run a few times.
+TEST_F(Lifecycle, AHiddenWindowThatClosesWhileTheModuleUnloadsKeepsNoCodeOfItOnItsThread)
 {
+    enum class LetGo {
+        afterTheShutdown,
+        asTheModuleUnloads
+    };
+    struct Case {
+        const char* what;
+        bool insideItsMessage;
+        LetGo letGo;
+    };
+    const Case cases[] = {
+        {"busy inside the window's message, let go after the shutdown", true, LetGo::afterTheShutdown},
+        {"busy elsewhere, let go after the shutdown", false, LetGo::afterTheShutdown},
+        {"busy inside the window's message, let go as the module unloads", true, LetGo::asTheModuleUnloads},
+        {"busy elsewhere, let go as the module unloads", false, LetGo::asTheModuleUnloads},
+    };
+    constexpr int kRounds = 4;
     const HWND mainWindow = host.mainWindow();
     const auto newEvent = [] { return UniqueHandle(CreateEventA(nullptr, TRUE, FALSE, nullptr)); };
-    for (int round = 1; round <= 4; ++round) {
-        SCOPED_TRACE(round);
-        const UniqueHandle running = newEvent(), unloading = newEvent(), finished = newEvent();
-        onCall("IovHostServices::NotifyObject", [&] {
-            SetEvent(running.get());
-            WaitForSingleObject(unloading.get(), INFINITE);
-        });
-        std::optional<Module> module(std::in_place);
-        auto provider = module->provider();
-        ASSERT_EQ(host.connect(provider.get()), S_OK);
-        ASSERT_EQ(host.runJobs(), S_OK);
+    for (const Case& busy : cases) {
+        for (int round = 1; round <= kRounds; ++round) {
+            SCOPED_TRACE(testing::Message() << busy.what << ", round " << round);
+            const UniqueHandle posted = newEvent(), running = newEvent(), release = newEvent(), finished = newEvent();
+            onCall("IovHostServices::NotifyObject", [&] {
+                SetEvent(running.get());
+                WaitForSingleObject(release.get(), INFINITE);
+            });
+            std::optional<Module> module(std::in_place);
+            auto provider = module->provider();
+            ASSERT_EQ(host.connect(provider.get()), S_OK);
+            ASSERT_EQ(host.runJobs(), S_OK);
 
-        DWORD assistantThread = 0;
-        int leftOpen = -1;
-        std::thread assistant([&] {
-            assistantThread = GetCurrentThreadId();
-            findExport<void __stdcall(const char*)>(module->handle(), "_pvBrowseToItem@4")("");
-            for (MSG message; GetMessageA(&message, nullptr, 0, 0) > 0;)
-                DispatchMessageA(&message);
-            leftOpen = hiddenWindowsOf(mainWindow);
-            SetEvent(finished.get());
-        });
-        waitPumping(running.get());
-        EXPECT_EQ(host.disconnect(), S_OK);
-        provider.reset();
-        SetEvent(unloading.get());
-        module.reset();
-        EXPECT_FALSE(Module::isInMemory());
+            DWORD assistantThread = 0;
+            int leftOpen = -1;
+            std::thread assistant(
+                [&, browse = findExport<void __stdcall(const char*)>(module->handle(), "_pvBrowseToItem@4")] {
+                    assistantThread = GetCurrentThreadId();
+                    browse("");
+                    SetEvent(posted.get());
+                    if (!busy.insideItsMessage)
+                        WaitForSingleObject(release.get(), INFINITE);
+                    for (MSG message; GetMessageA(&message, nullptr, 0, 0) > 0;)
+                        DispatchMessageA(&message);
+                    leftOpen = hiddenWindowsOf(mainWindow);
+                    SetEvent(finished.get());
+                });
+            waitPumping(busy.insideItsMessage ? running.get() : posted.get());
+            EXPECT_EQ(host.disconnect(), S_OK);
+            if (busy.letGo == LetGo::afterTheShutdown)
+                SetEvent(release.get());
+            provider.reset();
+            if (busy.letGo == LetGo::asTheModuleUnloads)
+                SetEvent(release.get());
+            module.reset();
+            EXPECT_FALSE(Module::isInMemory());
 
-        PostThreadMessageA(assistantThread, WM_QUIT, 0, 0);
-        waitPumping(finished.get());
-        assistant.join();
-        EXPECT_EQ(leftOpen, 0);
+            PostThreadMessageA(assistantThread, WM_QUIT, 0, 0);
+            waitPumping(finished.get());
+            assistant.join();
+            EXPECT_EQ(leftOpen, 0);
+        }
     }
 }
 
@@ -646,7 +742,8 @@ TEST_F(Lifecycle, ProvidersOfOneMainWindowShareItsHiddenWindowUntilTheLastShutdo
     EXPECT_EQ(hiddenWindowsOf(host.mainWindow()), 0);
 }
 
-TEST_F(Lifecycle, TheItemsOfAProviderThatIsNotTheCurrentOneCopeWithoutItsServices)
+// With no current provider, whatever the items of a provider of its own do still reaches their own host.
+TEST_F(Lifecycle, TheItemsOfAProviderThatIsNotTheCurrentOneServeItsOwnHost)
 {
     const Sample sample = addSample();
     const Module module;
@@ -674,11 +771,14 @@ TEST_F(Lifecycle, TheItemsOfAProviderThatIsNotTheCurrentOneCopeWithoutItsService
     EXPECT_EQ(host.globalItem()->Execute(kReassignNames, 0), S_OK);
 
     const auto task = host.item(sample.task10);
-    task->Execute(popupMenuOf(task.get()).back().command.guid, 0);
-    EXPECT_TRUE(model()->findObject(sample.task10)) << "the user could not be asked";
-
     EXPECT_EQ(task->SetName(CvlBStr(L"Renamed").get()), S_OK);
     EXPECT_THAT(host.log().notifications, testing::Contains(Notification{L"", sample.task10, 0xDD6}));
+
+    host.clearLog();
+    host.answerWith({IDYES});
+    EXPECT_EQ(task->Execute(popupMenuOf(task.get()).back().command.guid, 0), S_OK);
+    EXPECT_THAT(host.log().messages, testing::SizeIs(1)) << "the user is asked";
+    EXPECT_FALSE(model()->findObject(sample.task10));
 
     findExport<void __stdcall(const char*)>(module.handle(), "_pvBrowseToItem@4")("");
     EXPECT_EQ(hiddenWindowsOf(host.mainWindow()), 0);
@@ -760,7 +860,7 @@ TEST_F(Lifecycle, BrowsingAndClosingWaitUntilTheProviderIsLoaded)
         loadedWhenBrowsing = isProviderLoaded(module);
         SetEvent(browsed.get());
     });
-    // A hidden window is made on an assistant's thread, as a child of the explorer's window on this one.
+    // The close message comes to this thread, whose window it is.
     const auto waitAnswering = [&](const std::vector<HANDLE>& handles, DWORD timeout) {
         const DWORD start = GetTickCount();
         for (;;) {
@@ -860,6 +960,91 @@ TEST_F(Lifecycle, AnExportDoesNothingWithoutAProvider)
     EXPECT_THAT(recordedCalls(), IsEmpty());
 }
 
+// The explorer starts the provider a second time, and shuts it down again, before it releases it.
+TEST_F(Lifecycle, IsNoLongerLoadedOnceItsProviderGoesHoweverOftenItWasStarted)
+{
+    struct SecondStart {
+        const char* what;
+        const char* failing; ///< the call that fails in it, if any
+        HRESULT started;
+        HRESULT jobRun;
+    };
+    const SecondStart starts[] = {
+        {"its job opens the session again", nullptr, S_OK, S_OK},
+        {"its job cannot open the session", "getSession", S_OK, E_FAIL},
+        {"the host refuses its job", "IovHost::QueueJob", E_FAIL, S_OK},
+    };
+    for (const SecondStart& start : starts) {
+        SCOPED_TRACE(start.what);
+        const Module module;
+        auto provider = module.provider();
+        ASSERT_EQ(host.connect(provider.get()), S_OK);
+        ASSERT_EQ(host.runJobs(), S_OK);
+        ASSERT_EQ(host.disconnect(), S_OK);
+
+        if (start.failing)
+            failCall(start.failing);
+        EXPECT_EQ(host.connect(provider.get()), start.started);
+        EXPECT_EQ(host.runJobs(), start.jobRun);
+        stopFailingCalls();
+        EXPECT_EQ(host.disconnect(), S_OK);
+        EXPECT_TRUE(isProviderLoaded(module)) << "it stays loaded until it is released";
+        provider.reset();
+        EXPECT_FALSE(isProviderLoaded(module));
+    }
+}
+
+// The explorer asks for a provider as the module unloads: on an assistant's thread whose close request gave up as the
+// unload began, while the unload waits for another thread's call into the module.
+TEST_F(Lifecycle, HandsOutNoProviderOnceTheUnloadHasBegun)
+{
+    const auto newEvent = [] { return UniqueHandle(CreateEventA(nullptr, TRUE, FALSE, nullptr)); };
+    const UniqueHandle inside = newEvent(), asking = newEvent(), asked = newEvent();
+    std::optional<Module> module(std::in_place);
+    const auto validate =
+        findExport<HRESULT __stdcall(const wchar_t*, DWORD)>(module->handle(), "_ovwValidateRemoteTarget@8");
+    const auto close = findExport<void __stdcall()>(module->handle(), "_pvCloseOVKWindow@0");
+    const auto getProvider = findExport<HRESULT __stdcall(BOOL, void**)>(module->handle(), "ovGetProvider");
+
+    // Once first: a library that the module loaded during the unload would wait for the loader lock.
+    validate(L"", 0);
+    // The unload waits for this call, which is held inside the driver until the provider has been asked for.
+    onCall("pvCheckRemoteDAQState", [&] {
+        SetEvent(inside.get());
+        WaitForSingleObject(asked.get(), INFINITE);
+    });
+    std::thread validation([&] { validate(L"", 0); });
+    struct Answer {
+        HRESULT result = S_FALSE;
+        bool handedOut = true;
+    };
+    std::vector<Answer> answers;
+    std::thread assistant([&] {
+        SetEvent(asking.get());
+        close();
+        for (const BOOL createNew : {FALSE, TRUE}) {
+            void* provider = &answers;
+            const HRESULT result = getProvider(createNew, &provider);
+            answers.push_back({result, provider != nullptr});
+            if (provider && provider != &answers)
+                static_cast<IUnknown*>(provider)->Release();
+        }
+        SetEvent(asked.get());
+    });
+    WaitForSingleObject(inside.get(), INFINITE);
+    WaitForSingleObject(asking.get(), INFINITE);
+    module.reset();
+    EXPECT_FALSE(Module::isInMemory());
+    assistant.join();
+    validation.join();
+
+    ASSERT_EQ(answers.size(), 2U);
+    for (const Answer& answer : answers) {
+        EXPECT_EQ(answer.result, E_UNEXPECTED);
+        EXPECT_FALSE(answer.handedOut);
+    }
+}
+
 class LanguageAbroad : public StandInTest {
 protected:
     /// The language that the test was started for; not the one that Windows reports, which is part of what is tested.
@@ -905,6 +1090,7 @@ protected:
 
 TEST_F(Exports, BrowsingAsksTheHostOnceTheMessageIsHandled)
 {
+    NEEDS_THE_CURRENT_PROVIDER();
     const char* const texts[] = {"0A806145-1bf3-3A50-0B5E-F969F56C8E2A", "0A806145", nullptr};
     for (std::size_t before = 0; before < std::size(texts); ++before) {
         call("_pvBrowseToItem@4", texts[before]);
@@ -921,6 +1107,7 @@ TEST_F(Exports, BrowsingAsksTheHostOnceTheMessageIsHandled)
 
 TEST_F(Exports, EveryDeletionRunsOnceFromWhicheverThreadItWasPosted)
 {
+    NEEDS_THE_CURRENT_PROVIDER();
     const GUID first = addTask(L"First");
     const GUID second = addChannel(L"Second");
     const GUID kept = addTask(L"Kept");
@@ -949,6 +1136,7 @@ TEST_F(Exports, WorkThatIsStillQueuedAtShutdownNeverRuns)
 
 TEST_F(Exports, APostThatTheShutdownOvertakesKeepsTheHostAliveAndLeavesNothing)
 {
+    NEEDS_THE_CURRENT_PROVIDER();
     const auto referencesToHost = [&] { return host.references(); };
     ULONG duringTheCall = 0;
     onCall("IovHostServices::GetMainWindow", [&] {
@@ -964,6 +1152,7 @@ TEST_F(Exports, APostThatTheShutdownOvertakesKeepsTheHostAliveAndLeavesNothing)
 
 TEST_F(Exports, TheShutdownDestroysAHiddenWindowOfAnotherThread)
 {
+    NEEDS_THE_CURRENT_PROVIDER();
     const HWND mainWindow = host.mainWindow();
     const UniqueHandle done(CreateEventA(nullptr, FALSE, FALSE, nullptr));
     DWORD ranOn = 0;
@@ -972,26 +1161,30 @@ TEST_F(Exports, TheShutdownDestroysAHiddenWindowOfAnotherThread)
         SetEvent(done.get());
     });
     DWORD postedOn = 0;
+    int leftOpen = -1;
     std::thread assistant([&] {
         postedOn = GetCurrentThreadId();
         call("_pvBrowseToItem@4", "");
         for (MSG message; GetMessageA(&message, nullptr, 0, 0) > 0;)
             DispatchMessageA(&message);
+        leftOpen = hiddenWindowsOf(mainWindow);
     });
     waitPumping(done.get());
     EXPECT_EQ(ranOn, postedOn);
     EXPECT_EQ(hiddenWindowsOf(mainWindow), 1);
 
+    // The window closes on its own thread, once that thread comes back to its messages.
     host.disconnect();
-    EXPECT_EQ(hiddenWindowsOf(mainWindow), 0);
     PostThreadMessageA(postedOn, WM_QUIT, 0, 0);
     assistant.join();
+    EXPECT_EQ(leftOpen, 0);
 }
 
 // The deletion runs on the thread that posted it. The shutdown closes the local session while the deletion is inside
 // it, and the session stays open until the deletion lets go of it.
 TEST_F(Exports, ADeletionThatTheShutdownOvertakesKeepsItsSessionToTheEnd)
 {
+    NEEDS_THE_CURRENT_PROVIDER();
     const GUID task = addTask(L"Task");
     const std::string taskId = GuidToPlainText(model()->driverObject(task).id);
     const UniqueHandle writing(CreateEventA(nullptr, TRUE, FALSE, nullptr));
@@ -1033,6 +1226,7 @@ TEST_F(Exports, AStrayDispatchMessageIsIgnored)
 
 TEST_F(Exports, ClosingPostsTheExplorersOwnMessage)
 {
+    NEEDS_THE_CURRENT_PROVIDER();
     findExport<void __stdcall()>(module.handle(), "_pvCloseOVKWindow@0")();
     MSG message{};
     const UINT dispatch = RegisterWindowMessageA("VL:OVK:RootDispatchMsg");

@@ -204,8 +204,9 @@ protected:
     static constexpr GUID kProviderId = "{25077AAD-0B2C-490D-BE13-1CB66A130089}"_guid;
 };
 
-TEST_F(Registry, ListsItsSeventySixKeysInOrder)
+TEST_F(Registry, ListsTheKeyOfEachRecordInTheOrderOfTheKeys)
 {
+    // Each key with the number of records under it.
     const std::pair<GUID, int> runs[] = {
         {"{014D50D9-3527-3F5D-09E7-B44F21657216}"_guid, 2},  // channel folder
         {"{029EEF3E-A196-445D-855E-76454BD8237F}"_guid, 2},  // network folders
@@ -217,7 +218,7 @@ TEST_F(Registry, ListsItsSeventySixKeysInOrder)
         {"{4AEE07F0-608E-3FD2-7A26-B8207214F283}"_guid, 2},  // accessory
         {"{4D2281A2-F51A-3D86-1BB5-E51B0E1CD0FB}"_guid, 2},  // carried device
         {"{50B1B30A-5A5F-3FC8-1C7A-F6CAD548E37F}"_guid, 2},  // WQC module
-        {"{5AA38421-5A74-42D7-B9A2-C6AA3B480BDB}"_guid, 28}, // the explorer's devices
+        {"{5AA38421-5A74-42D7-B9A2-C6AA3B480BDB}"_guid, 28}, // the explorer's devices: two for each device class
         {"{642EAEB9-AA16-3A36-A6E3-F7ABEE2FD50D}"_guid, 2},  // KTRA chassis
         {"{64FC9343-69F3-11E1-80C9-ADEEF742659C}"_guid, 1},  // real-time chassis
         {"{6DE678D3-3FAF-3CB6-ABFB-BE5963D42809}"_guid, 2},  // scale
@@ -244,7 +245,6 @@ TEST_F(Registry, ListsItsSeventySixKeysInOrder)
         UniqueTaskMemory<GUID> keys;
         ULONG count = 0;
         ASSERT_EQ(provider->GetItemClasses(keys.put(), &count), S_OK);
-        EXPECT_EQ(count, 76U);
         EXPECT_EQ(std::vector(keys.get(), keys.get() + count), expected);
     }
 }

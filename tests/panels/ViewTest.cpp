@@ -422,8 +422,10 @@ TEST_F(PanelView, ABoxOpenAtTheShutdownAnswersNobodyAndReachesNoHostAfter)
         auto calls = recordedCalls();
         std::erase_if(calls, [](const std::string& call) { return !call.starts_with("IovHost"); });
         EXPECT_THAT(calls, IsEmpty());
+        // The item reaches its host through its own provider, so it is bound to the next one.
         provider = CVLComObject<CovProvider>::CreateAddRefed();
         EXPECT_EQ(host.connect(provider.get()), S_OK);
+        bindTo(device);
     }
 }
 

@@ -43,7 +43,7 @@ protected:
     }
 
     PanelScript& script = definePanel(L"Test.gxt");
-    CovGXWnd window;
+    CovGXWnd window{provider->GetHostServices()};
 };
 
 TEST_F(PanelWindow, WithoutABrokerEveryStepIsRefused)

@@ -377,6 +377,53 @@ TEST_F(StoreObserver, AShutdownNeitherWaitsForARunningChangeNorLeavesItASessionT
     }
 }
 
+// Two providers share the remote machine's cached session. A change that began before the first one's shutdown, and
+// asks for its session after that provider's claim has closed, gets one of its own, which goes with the change: the
+// cached one still goes with the other provider's shutdown.
+TEST_F(StoreObserver, AChangeThatOutlivesOneOfTwoShutdownsIsNotGivenTheSessionThatTheOtherKeeps)
+{
+    addSystem(L"10.0.0.5");
+    const GUID driverTask = model()->driverObject(addTask(L"Task", L"10.0.0.5")).id;
+    Host otherHost;
+    const auto other =
+        CVLComObject<CvlTKFuiProvider>::CreateAddRefed(+[]() -> const ItemInfoRegistry& { return items; });
+    ASSERT_EQ(otherHost.connect(other.get()), S_OK);
+    ASSERT_EQ(otherHost.runJobs(), S_OK);
+    tStatus2 status;
+    const auto cached = other->GetSessionForMachine(L"10.0.0.5", status);
+    ASSERT_TRUE(cached);
+    advise(L"10.0.0.5");
+
+    // Held after the change has begun, and before it asks for its session.
+    const vl::tolk::osdep::Event holding(true, false);
+    const vl::tolk::osdep::Event shutDown(true, false);
+    std::atomic<bool> held = false;
+    onCall("IovsClass::GetID", [&] {
+        if (held.exchange(true))
+            return;
+        holding.Set();
+        WaitForSingleObject(shutDown.get(), 30000);
+    });
+    const auto remoteObserver = model()->system(L"10.0.0.5").storeAdvises.at(0).observer;
+    std::jthread change([&] {
+        const DWORD name = 0xB8C0000B;
+        EXPECT_EQ(
+            remoteObserver->OnObjectChanged(openStorage(L"10.0.0.5").get(), openObject(driverTask).get(), 1, &name),
+            S_OK);
+    });
+    holding.Wait();
+    host.disconnect();
+    shutDown.Set();
+    change.join();
+    onCall("IovsClass::GetID", nullptr);
+
+    tStatus2 used;
+    EXPECT_NE(useSession(cached, used), nullptr);
+    EXPECT_EQ(openCount("driver session"), 2) << "the other provider's local and cached sessions";
+    otherHost.disconnect();
+    EXPECT_EQ(openCount("driver session"), 0);
+}
+
 // The shutdown does not wait for a notification that runs, and after it the explorer lets go of its host.
 TEST_F(StoreObserver, ANotificationThatOutlivesTheShutdownCallsTheHostOnlyWhileItHoldsIt)
 {

@@ -45,34 +45,36 @@ protected:
 
     ~WithHost() override { host.disconnect(); }
 
+    HostServicesPtr services() const { return provider->GetHostServices(); }
+
     const CvlComPtr<CovProvider> provider = CVLComObject<CovProvider>::CreateAddRefed();
     tStatus2 failure;
 };
 
 using HostServices = WithHost;
 
-TEST_F(HostServices, ReachTheCurrentProvidersHost)
+TEST_F(HostServices, ReachTheHostThatTheyAreGiven)
 {
-    EXPECT_EQ(getMainWindow(), host.mainWindow());
-    notifyItem(makeMoniker(nullptr, kDeviceFolder), 0x840);
+    EXPECT_EQ(getMainWindow(services()), host.mainWindow());
+    notifyItem(services(), makeMoniker(nullptr, kDeviceFolder), 0x840);
     EXPECT_THAT(host.log().notifications, ElementsAre(Notification{L"", kDeviceFolder, 0x840}));
 
     host.answerWith({IDNO});
-    EXPECT_EQ(askUser(26, 75, MB_YESNO), IDNO);
+    EXPECT_EQ(askUser(services(), 26, 75, MB_YESNO), IDNO);
     EXPECT_THAT(host.log().messages, ElementsAre(ShownMessage{L"Configuration", L"Error", MB_YESNO}));
     failCall("IovHostServices::MessageBox");
-    EXPECT_EQ(askUser(26, 75, MB_YESNO), 0);
+    EXPECT_EQ(askUser(services(), 26, 75, MB_YESNO), 0);
 }
 
 using WithoutProvider = StandInTest;
 
-TEST_F(WithoutProvider, NothingReachesAHost)
+TEST_F(WithoutProvider, WithoutServicesNothingReachesAHost)
 {
-    EXPECT_EQ(getMainWindow(), nullptr);
-    EXPECT_EQ(askUser(L"Sure?", L"", MB_YESNO), 0);
-    showMessageBox(26, 75, MB_OK);
-    notifyItem(VLIM(), 1);
-    EXPECT_FALSE(isLinuxTarget(VLIM()));
+    EXPECT_EQ(getMainWindow(nullptr), nullptr);
+    EXPECT_EQ(askUser(nullptr, L"Sure?", L"", MB_YESNO), 0);
+    showMessageBox(nullptr, 26, 75, MB_OK);
+    notifyItem(nullptr, VLIM(), 1);
+    EXPECT_FALSE(isLinuxTarget(nullptr, VLIM()));
     EXPECT_THAT(host.log().messages, IsEmpty());
 }
 
@@ -86,12 +88,12 @@ TEST_F(HostServices, TextsTakeArgumentsOfAnyLengthAsTheyAre)
 TEST_F(HostServices, HelpThatDoesNotOpenIsReported)
 {
     tTelvoCallerStatus caller{.code = -1};
-    EXPECT_EQ(nTelvoHelpUtils::showHelpTopic(L"C:\\missing.chm", &caller), S_OK);
-    EXPECT_EQ(nTelvoHelpUtils::showHelpTopic(L"C:\\missing.chm", nullptr), E_POINTER);
+    EXPECT_EQ(nTelvoHelpUtils::showHelpTopic(services(), L"C:\\missing.chm", &caller), S_OK);
+    EXPECT_EQ(nTelvoHelpUtils::showHelpTopic(services(), L"C:\\missing.chm", nullptr), E_POINTER);
     EXPECT_THAT(host.log().messages, IsEmpty());
 
     caller.code = 0;
-    EXPECT_EQ(nTelvoHelpUtils::showHelpTopic(L"C:\\missing.chm", &caller), S_OK);
+    EXPECT_EQ(nTelvoHelpUtils::showHelpTopic(services(), L"C:\\missing.chm", &caller), S_OK);
     EXPECT_THAT(host.log().messages,
                 ElementsAre(FieldsAre(StartsWith(L"Failed to launch help file.  You"), L"", 0x10)));
 }
@@ -120,13 +122,13 @@ TEST_F(Targets, RunLinuxWhenTheirSystemSaysSo)
     addSystem(L"10.0.0.5", L"Vorlane Linux RT");
     addSystem(L"10.0.0.6", L"linux");
     const VLIM onLinux = makeMoniker(L"10.0.0.5", kRemoteNetworkFolder);
-    EXPECT_TRUE(isLocalOrLinuxTarget(onLinux));
-    EXPECT_TRUE(isLocalOrLinuxTarget(makeMoniker(nullptr, kNetworkFolder)));
-    EXPECT_FALSE(isLocalOrLinuxTarget(makeMoniker(L"10.0.0.6", kRemoteNetworkFolder)));
+    EXPECT_TRUE(isLocalOrLinuxTarget(provider->GetHost().get(), onLinux));
+    EXPECT_TRUE(isLocalOrLinuxTarget(provider->GetHost().get(), makeMoniker(nullptr, kNetworkFolder)));
+    EXPECT_FALSE(isLocalOrLinuxTarget(provider->GetHost().get(), makeMoniker(L"10.0.0.6", kRemoteNetworkFolder)));
 
     for (const char* step : {"IovHost::GetItemUI", "IovSystemItem::GetSystemObject", "IovSystemInfo::GetOSText"}) {
         failCall(step, {.times = 1});
-        EXPECT_FALSE(isLinuxTarget(onLinux)) << step;
+        EXPECT_FALSE(isLinuxTarget(provider->GetHost().get(), onLinux)) << step;
     }
 }
 
@@ -174,7 +176,7 @@ TEST_F(ErrorTexts, FillTheRecordsOfCallersAndJobs)
 
 TEST_F(ErrorTexts, TheReservationBoxLeavesItsSourceOut)
 {
-    showReserveErrorBox(260, L"Busy");
+    showReserveErrorBox(services(), 260, L"Busy");
     const wchar_t* text = L"The network device could not be reserved.  The error report from the device driver is as "
                           L"follows:\n\n\nBusy";
     EXPECT_THAT(host.log().messages, ElementsAre(ShownMessage{text, L"Error", 0x10}));
@@ -182,12 +184,12 @@ TEST_F(ErrorTexts, TheReservationBoxLeavesItsSourceOut)
 
 TEST_F(ErrorTexts, TheBoxShowsWhatThePanelMakesOfTheReport)
 {
-    showErrorBox(235, 26, failure);
+    showErrorBox(services(), 235, 26, failure);
     const wchar_t* text = L"Create New Failed\nError -200 occurred at Configuration\n"
                           L"Code -200 from vltkfuiu (nVLLESR100::tPVEnglishStringPack)";
     EXPECT_THAT(host.log().messages, ElementsAre(ShownMessage{text, L"Error", 0x10}));
 
-    showErrorBox(235, 59, tStatus2());
+    showErrorBox(services(), 235, 59, tStatus2());
     EXPECT_THAT(writesTo(L"errHandlerCaller.gxt"),
                 IsSupersetOf({"Code: i32 0", "Source: string \nCode 0 (nVLLESR100::tPVEnglishStringPack)",
                               "language: string english"}));
@@ -209,7 +211,7 @@ TEST_F(ErrorTextsIsolated, WithoutTheBrokersLibraryTheBoxShowsTheDescription)
 {
     brokerLibraryIsMissing = true;
     const ScopeExit restore([] { brokerLibraryIsMissing = false; });
-    showErrorBox(235, 38, failure);
+    showErrorBox(services(), 235, 38, failure);
     EXPECT_THAT(host.log().messages, ElementsAre(ShownMessage{L"Create New Failed\nStatus -200", L"Error", 0x10}));
 }
 

@@ -65,7 +65,11 @@ DWORD* CovCommand::findCommandState(const GUID& command)
 
 void CovCommand::announceCommandState(const GUID& command, long param, DWORD state) const noexcept
 {
-    const auto owner = provider();
-    if (const auto services = owner ? owner->GetHostServices() : CovProvider::GetCurrentHostServices())
+    if (const auto services = commandStateHost())
         services->CommandStateChanged(commandSource(), command, param, state);
+}
+
+CvlComPtr<IovHostServices> CovCommand::commandStateHost() const noexcept
+{
+    return CovProvider::GetCurrentHostServices();
 }

@@ -23,8 +23,9 @@ public:
     STDMETHODIMP Method7(long argument) noexcept override;
     STDMETHODIMP Method8(long argument) noexcept override;
 
-    /// Whose host hears of state changes, with its reference. Null stands for the current provider.
-    virtual CvlComPtr<CovProvider> provider() const noexcept { return nullptr; }
+    /// The host services that hear of state changes, with their reference, or null. Those of the current provider,
+    /// unless the part serves an item, whose own provider's they then are.
+    virtual CvlComPtr<IovHostServices> commandStateHost() const noexcept;
 
 protected:
     using CommandStates = std::map<GUID, DWORD, GuidLess>;

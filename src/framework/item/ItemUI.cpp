@@ -114,12 +114,7 @@ CvlComPtr<IovHost> CovItemUI::host() const noexcept
 
 CvlComPtr<IovHostServices> CovItemUI::hostServices() const noexcept
 {
-    if (!m_liveItems)
-        return nullptr;
-    // A provider lets go of its host services, and its count falls to 0, only under this lock.
-    const ScopedLock lock(CovProvider::s_lock);
-    const CovProvider* owner = m_liveItems->provider;
-    return owner ? owner->GetHostServices() : nullptr;
+    return m_liveItems ? CovProvider::hostServicesOf(*m_liveItems) : nullptr;
 }
 
 void CovItemUI::InitRoutes()

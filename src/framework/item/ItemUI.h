@@ -73,6 +73,10 @@ public:
     /// The host services with their reference, or null, for a caller on any thread: meanwhile the shutdown may let go
     /// of them, and the explorer of the provider.
     CvlComPtr<IovHostServices> hostServices() const noexcept;
+    /// Its own provider's, and none once that has gone.
+    CvlComPtr<IovHostServices> commandStateHost() const noexcept final { return hostServices(); }
+    /// The way to the provider, for what outlives the item and must not keep the provider alive. Null until bound.
+    const std::shared_ptr<CovLiveItems>& providerLink() const noexcept { return m_liveItems; }
 
     /// Does not tell the explorer.
     void SetIconId(long state, int id) { m_iconIds.at(state) = id; }

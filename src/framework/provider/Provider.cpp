@@ -72,7 +72,7 @@ CvlComPtr<IovHost> CovProvider::GetHost() const noexcept
 CvlComPtr<IovHostServices> CovProvider::GetHostServices() const noexcept
 {
     const ScopedLock lock(s_lock);
-    return m_hostServices;
+    return GetHostServicesLocked();
 }
 
 void CovProvider::setHostInterfaces(IovHost* host, CvlComPtr<IovHostServices> services) noexcept
@@ -113,10 +113,18 @@ CvlComPtr<CovProvider> CovProvider::ownerOf(const CovLiveItems& items) noexcept
     return items.provider;
 }
 
+CvlComPtr<IovHostServices> CovProvider::hostServicesOf(const CovLiveItems& items) noexcept
+{
+    // A provider lets go of its host services, and its count falls to 0, only under this lock, so both the provider
+    // and its services are read, and the services' reference taken, before it is let go.
+    const ScopedLock lock(s_lock);
+    return items.provider ? items.provider->GetHostServicesLocked() : nullptr;
+}
+
 CvlComPtr<IovHostServices> CovProvider::GetCurrentHostServices() noexcept
 {
     const ScopedLock lock(s_lock);
-    return s_pCurrent ? s_pCurrent->GetHostServices() : nullptr;
+    return s_pCurrent ? s_pCurrent->GetHostServicesLocked() : nullptr;
 }
 
 void CovProvider::EnterInFirstTable(CovItemUI& item)

@@ -68,8 +68,12 @@ public:
     static CvlComPtr<CovProvider> GetCurrent() noexcept;
     /// For whoever must not keep a provider alive, and holds its liveItems() instead. Null once it has been released.
     static CvlComPtr<CovProvider> ownerOf(const CovLiveItems& items) noexcept;
+    /// The host services of that provider, or null. Their reference is taken before the lock that keeps the provider
+    /// alive is let go.
+    static CvlComPtr<IovHostServices> hostServicesOf(const CovLiveItems& items) noexcept;
     /// Null when there is no current provider, or it is not initialised. Any thread may ask: the reference
-    /// outlasts a shutdown that comes meanwhile.
+    /// outlasts a shutdown that comes meanwhile. Only for what has no provider at hand, such as the exports: each
+    /// explorer window has a provider and a host of its own, and whatever works for a provider uses that one's.
     static CvlComPtr<IovHostServices> GetCurrentHostServices() noexcept;
 
     /// Turns the provider from the shared one into one of its own, which leaves no current provider.
@@ -81,6 +85,8 @@ public:
     /// Null until the explorer has given them, and after the shutdown. The reference is taken under the lock under
     /// which the shutdown lets go of them.
     CvlComPtr<IovHostServices> GetHostServices() const noexcept;
+    /// The same for a caller that holds the lock already, as one must that keeps the provider alive only by it.
+    CvlComPtr<IovHostServices> GetHostServicesLocked() const noexcept REQUIRES(s_lock) { return m_hostServices; }
     IUnknown* GetSite() const noexcept { return m_site.get(); }
 
     // Enter an item that is bound to this provider under its moniker, in place of any other item of that name.

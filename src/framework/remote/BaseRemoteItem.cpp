@@ -68,10 +68,10 @@ private:
 
 namespace {
 
-CvlComPtr<IUnknown> remoteSystemsFramework()
+/// That of the host of the item's provider.
+CvlComPtr<IUnknown> remoteSystemsFramework(const CovItemUI* item)
 {
-    const auto current = CovProvider::GetCurrent();
-    const auto host = current ? current->GetHost() : nullptr;
+    const auto host = item ? item->host() : nullptr;
     CvlComPtr<IUnknown> framework;
     throwIfFailed(host ? host->GetRemoteSystemsFramework(framework.put()) : E_FAIL);
     return framework;
@@ -113,9 +113,10 @@ STDMETHODIMP CovBaseRemoteItem::BindRemoteSystem(IUnknown* system) noexcept
         return E_POINTER;
     return guarded([&] {
         StopObserving();
+        m_stateReported = false;
         m_system = QueryInterfaceOrThrow<IovRemoteSystem>(system);
         m_observer = CVLComObject<CovRemoteObserver>::CreateAddRefed(this);
-        throwIfFailed(ovrcAttachRSFrameworkObserver(remoteSystemsFramework().get(), m_observer.get()));
+        throwIfFailed(ovrcAttachRSFrameworkObserver(remoteSystemsFramework(m_item).get(), m_observer.get()));
         throwIfFailed(m_system->AdviseObserver(m_observer.get()));
         if (!m_item)
             return S_OK;
@@ -156,6 +157,7 @@ HRESULT CovBaseRemoteItem::OnRemoteStateChange(DWORD kind, LONG state, OvkWord)
     if (kind != kRemoteConnectionChange)
         return S_OK;
 
+    m_stateReported = true;
     const LONG previous = m_state.exchange(state);
     if (previous >= 0 && state < 0)
         GoOffline();
@@ -166,6 +168,9 @@ HRESULT CovBaseRemoteItem::OnRemoteStateChange(DWORD kind, LONG state, OvkWord)
 
 HRESULT CovBaseRemoteItem::showInitialState(LONG state)
 {
+    // The system may have reported a change after it was read: what it reports since the advise is the newer.
+    if (m_stateReported)
+        return S_OK;
     m_state = state;
     if (state < 0)
         GoOffline();

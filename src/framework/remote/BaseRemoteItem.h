@@ -78,4 +78,7 @@ private:
     std::atomic<int> m_onlineIcon = 0;
     std::atomic<int> m_onlineOpenIcon = 0;
     bool m_iconsChanged = false;
+    /// Whether the system has reported its state since the observer was advised. Cleared before the advise, and
+    /// otherwise read and written under the observer's lock, as the flag above is.
+    bool m_stateReported = false;
 };

@@ -189,9 +189,9 @@ STDMETHODIMP CovpItemView::BuildStatusbar(DWORD flags, IUnknown* statusbar) noex
     return CovItemUISimple::BuildStatusbar(flags, statusbar);
 }
 
-CvlComPtr<CovProvider> CovpItemView::provider() const noexcept
+CvlComPtr<IovHostServices> CovpItemView::commandStateHost() const noexcept
 {
-    return m_item ? m_item->provider() : nullptr;
+    return m_item ? m_item->hostServices() : CovCommand::commandStateHost();
 }
 
 HRESULT CovpItemView::OnMethod7(long argument)

@@ -67,7 +67,7 @@ protected:
     /// A new display without a window, or null.
     virtual std::unique_ptr<CovDisplay> CreateDisplay() = 0;
 
-    CvlComPtr<CovProvider> provider() const noexcept override;
+    CvlComPtr<IovHostServices> commandStateHost() const noexcept override;
     HRESULT OnMethod7(long argument) override;
     HRESULT OnMethod8(long argument) override;
     HRESULT OnMenu(DWORD flags, IUnknown* builder, long* position) override;

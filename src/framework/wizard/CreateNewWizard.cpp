@@ -26,6 +26,11 @@ CvlComPtr<CovProvider> CovCreateNewWizard::provider() const noexcept
     return m_liveItems->provider;
 }
 
+CvlComPtr<IovHostServices> CovCreateNewWizard::hostServices() const noexcept
+{
+    return m_liveItems ? CovProvider::hostServicesOf(*m_liveItems) : nullptr;
+}
+
 STDMETHODIMP CovCreateNewWizard::GetEntries(GUID category, ULONG* count, OvkCreateNewRecord** entries) noexcept
 {
     return guarded([&] {

@@ -10,6 +10,7 @@
 
 class CovLiveItems;
 class CovProvider;
+struct IovHostServices;
 
 /// Something that a wizard offers to create. Negative resource ids are the explorer's.
 struct OvkCreateNewEntry {
@@ -86,6 +87,8 @@ protected:
     /// Null once the provider has been destroyed, which the explorer may do while a panel of the wizard is open. The
     /// reference is taken under the lock under which a provider's count falls.
     CvlComPtr<CovProvider> provider() const noexcept;
+    /// Those of the provider's host, with their reference, or null: the explorer window that the wizard serves.
+    CvlComPtr<IovHostServices> hostServices() const noexcept;
 
 private:
     Entries collectEntries(const GUID& category);

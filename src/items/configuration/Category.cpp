@@ -116,6 +116,6 @@ void CTelvoCategory::OnPopupMenu(MenuWriter& menu)
 
 void CTelvoCategory::OnCreateNew() const noexcept
 {
-    if (const auto services = CovProvider::GetCurrentHostServices())
+    if (const auto services = hostServices())
         services->CreateNew(&moniker(), m_kind.explorerCategory, m_kind.createKind, 0);
 }

@@ -58,9 +58,10 @@ void CTelvoChannelUIItem::OnPopupMenu(MenuWriter& menu)
 void CTelvoChannelUIItem::OnDuplicate()
 {
     tStatus2 status;
-    CModalGX2 modal(kDuplicatePanel, nullptr, m_ownConfigHandle.get(), 0, getMainWindow(), status);
+    const auto services = hostServices();
+    CModalGX2 modal(kDuplicatePanel, nullptr, m_ownConfigHandle.get(), 0, services, getMainWindow(services), status);
     if (status.isError())
-        return tTKFuiProviderUtils::showErrorBox(IDS_UNABLE_TO_LAUNCH_DIALOG, IDS_TELVO, status);
+        return tTKFuiProviderUtils::showErrorBox(services, IDS_UNABLE_TO_LAUNCH_DIALOG, IDS_TELVO, status);
 
     const Panel panel = modal.controls();
     writeRemoteTarget(panel, m_ownConfigHandle.get(), status);

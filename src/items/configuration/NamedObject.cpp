@@ -126,7 +126,7 @@ HRESULT CTelvoNamedObject::rename(const wchar_t* name)
         nVLDPAI100::save(write.writer(), status);
     }
     if (status.isError()) {
-        showMessageBox(m_kind.nameRejected.text, m_kind.nameRejected.caption, MB_OK);
+        showMessageBox(hostServices(), m_kind.nameRejected.text, m_kind.nameRejected.caption, MB_OK);
         return E_FAIL;
     }
 
@@ -150,7 +150,8 @@ std::optional<bool> CTelvoNamedObject::decideToFixDependants(const GUID& id, tSt
     }
     if (dependants.empty())
         return false;
-    const int answer = askUser(m_kind.askToFixDependants.text, m_kind.askToFixDependants.caption, MB_YESNO);
+    const int answer =
+        askUser(hostServices(), m_kind.askToFixDependants.text, m_kind.askToFixDependants.caption, MB_YESNO);
     return answer != 0 ? std::optional(answer == IDYES) : std::nullopt;
 }
 
@@ -164,7 +165,7 @@ void CTelvoNamedObject::notifyParents(tStatus2& status) const
             setStoreResult(status, FillVLIMFromSession(&parentMoniker, storage(), id));
         if (status.isError())
             return;
-        notifyItem(parentMoniker, kNotifyChildrenChanged);
+        notifyItem(hostServices(), parentMoniker, kNotifyChildrenChanged);
     }
 }
 
@@ -175,7 +176,7 @@ HRESULT CTelvoNamedObject::OnDelete(bool noConfirm)
     const GUID id = driverObjectId(status);
     if (!noConfirm) {
         const std::wstring question = formatResourceText(m_kind.askToDelete.text, readName(status));
-        if (askUser(question, LoadProviderString(m_kind.askToDelete.caption), MB_YESNO) != IDYES)
+        if (askUser(hostServices(), question, LoadProviderString(m_kind.askToDelete.caption), MB_YESNO) != IDYES)
             return S_FALSE;
     }
 

@@ -121,7 +121,7 @@ HRESULT CTEDSSensorInfo::OnDelete(bool noConfirm)
 {
     tStatus2 status;
     const GUID id = tOvsObjectRef(storageObject()).getID(status);
-    if (!noConfirm && askUser(IDS_ASK_DELETE_TEDS, IDS_CONFIRM_TEDS_DELETION, MB_YESNO) != IDYES)
+    if (!noConfirm && askUser(hostServices(), IDS_ASK_DELETE_TEDS, IDS_CONFIRM_TEDS_DELETION, MB_YESNO) != IDYES)
         return S_FALSE;
 
     const CWaitCursor wait;

@@ -140,7 +140,8 @@ void CMeasurementDevice::OnConfigure()
     // it, and OK still saves what the user entered there.
     tStatus2 dropped;
     const std::uint32_t uiSession = GetConfigUISession(dropped);
-    CGXPropSheet sheet(storageObject(), hardwareSession(), uiSession, nullptr, getMainWindow());
+    const auto services = hostServices();
+    CGXPropSheet sheet(storageObject(), hardwareSession(), uiSession, nullptr, services, getMainWindow(services));
     const std::string title = sheetTitle();
     sheet.SetCaption(title);
 
@@ -152,14 +153,14 @@ void CMeasurementDevice::OnConfigure()
         }
     }
     if (!hasPages)
-        return showMessageBox(LoadProviderString(IDS_UNABLE_TO_LAUNCH_DIALOG), widen(title), MB_OK);
+        return showMessageBox(services, LoadProviderString(IDS_UNABLE_TO_LAUNCH_DIALOG), widen(title), MB_OK);
     if (sheet.DoModal() != IDOK || hasShutDown(provider().get()))
         return;
 
     tStatus2 status;
     pvSaveConfiguration(hardwareSession(), status.codeWord());
     if (status.isError())
-        showErrorBox(kBlankText, IDS_CONFIGURATION, status);
+        showErrorBox(hostServices(), kBlankText, IDS_CONFIGURATION, status);
     if (sheet.ResetDeviceOnExit())
         resetDevice();
 }
@@ -178,7 +179,7 @@ void CMeasurementDevice::resetDevice() const
     tStatus2 status;
     nVLDPAI100::deviceReset(itemGuid(), narrow(targetHost()).c_str(), status);
     if (status.isError())
-        showErrorBox(IDS_DEVICE_RESET_FAILED, IDS_RESET_DEVICE, status);
+        showErrorBox(hostServices(), IDS_DEVICE_RESET_FAILED, IDS_RESET_DEVICE, status);
 }
 
 void CMeasurementDevice::OnConfigureTEDS()
@@ -191,13 +192,14 @@ void CMeasurementDevice::OnConfigureTEDS()
         nVLDPAI100::getConfigUISession(targetHost().c_str(), nVLDPAI100::kForInMemoryWork, status));
     GUID inMemory{};
     nVLDPAI100::getMatchingGUIDFromInMemoryStorage(session.get(), GetDriverObjectID(status), &inMemory, status);
-    CModalGX2 modal(kTEDSPanel, nullptr, 0, session.get(), getMainWindow(), status);
+    const auto services = hostServices();
+    CModalGX2 modal(kTEDSPanel, nullptr, 0, session.get(), services, getMainWindow(services), status);
     if (status.isError())
-        return showErrorBox(IDS_UNABLE_TO_LAUNCH_DIALOG, IDS_TEDS_INTERFACE, status);
+        return showErrorBox(services, IDS_UNABLE_TO_LAUNCH_DIALOG, IDS_TEDS_INTERFACE, status);
 
     modal.controls().write(control::kOvsObject, inMemory);
     modal.RunModal();
-    notifyItem(moniker(), kNotifyStateChanged);
+    notifyItem(hostServices(), moniker(), kNotifyStateChanged);
 }
 
 CvlComPtr<IvlPVBroker> CMeasurementDevice::GetBroker(tStatus2& status)
@@ -221,7 +223,7 @@ void CMeasurementDevice::OnCreateTask()
     const auto broker = GetBroker(status);
     const std::string folder = tTKFuiProviderUtils::getExplorerDirectory(status);
     if (status.isError())
-        return showErrorBox(IDS_UNABLE_TO_LAUNCH_DIALOG, IDS_TELVO, status);
+        return showErrorBox(hostServices(), IDS_UNABLE_TO_LAUNCH_DIALOG, IDS_TELVO, status);
 
     // It stays open during CreateNew, since the assistant reads the device from it.
     const OpenPanel preset(broker, widen(folder + kPresetDeviceProgram));

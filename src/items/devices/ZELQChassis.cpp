@@ -43,9 +43,10 @@ void CZELQChassis::OnConfigureSimulatedChassis()
     tStatus2 status;
     const UniqueConfigUISession session(
         nVLDPAI100::getConfigUISession(targetHost().c_str(), nVLDPAI100::kForInMemoryWork, status));
-    CModalGX2 modal(kChassisPanel, nullptr, 0, session.get(), getMainWindow(), status);
+    const auto services = hostServices();
+    CModalGX2 modal(kChassisPanel, nullptr, 0, session.get(), services, getMainWindow(services), status);
     if (status.isError())
-        return tTKFuiProviderUtils::showErrorBox(IDS_UNABLE_TO_LAUNCH_DIALOG, IDS_CONFIGURATION, status);
+        return tTKFuiProviderUtils::showErrorBox(services, IDS_UNABLE_TO_LAUNCH_DIALOG, IDS_CONFIGURATION, status);
 
     // The panel runs without the copy as well. It is then handed the zero GUID, which names no chassis, since the
     // driver does not say what it leaves in the GUID of a failed look-up.
@@ -55,5 +56,5 @@ void CZELQChassis::OnConfigureSimulatedChassis()
                                                    lookupStatus);
     modal.controls().write(control::kChassisGuid, lookupStatus.isError() ? GUID{} : inMemory);
     modal.RunModal();
-    notifyItem(moniker(), kNotifyAllChanged);
+    notifyItem(hostServices(), moniker(), kNotifyAllChanged);
 }

@@ -44,7 +44,7 @@ public:
 protected:
     void OnBind() override
     {
-        m_jobs = std::make_shared<tAsyncJobMap>(this->moniker());
+        m_jobs = std::make_shared<tAsyncJobMap>(this->moniker(), this->providerLink());
         Device::OnBind();
     }
 

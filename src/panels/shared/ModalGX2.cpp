@@ -37,21 +37,26 @@ void tModalGX2ObserverDispatcher::Notify(std::int32_t event, std::int32_t value)
 }
 
 CModalGX2::CModalGX2(std::string spec, IovsObject* object, std::uint32_t configHandle, std::uint32_t tarvenHandle,
-                     HWND parent, tStatus2& status)
-    : CModalGX2(std::move(spec), object, {configHandle, tarvenHandle}, false, parent, status)
+                     CvlComPtr<IovHostServices> host, HWND parent, tStatus2& status)
+    : CModalGX2(std::move(spec), object, {configHandle, tarvenHandle}, false, std::move(host), parent, status)
 {}
 
-CModalGX2::CModalGX2(std::string spec, IovsObject* object, const PanelHandles& handles, bool discovery, HWND parent,
-                     tStatus2& status)
-    : m_spec(std::move(spec)), m_object(object), m_handles(handles), m_discovery(discovery), m_parent(parent)
+CModalGX2::CModalGX2(std::string spec, IovsObject* object, const PanelHandles& handles, bool discovery,
+                     CvlComPtr<IovHostServices> host, HWND parent, tStatus2& status)
+    : CovGXWnd(std::move(host)),
+      m_spec(std::move(spec)),
+      m_object(object),
+      m_handles(handles),
+      m_discovery(discovery),
+      m_parent(parent)
 {
     Load(status);
 }
 
-CModalGX2 CModalGX2::CModalGX2Discovery(std::uint32_t configHandle, std::uint32_t tarvenHandle, HWND parent,
-                                        tStatus2& status)
+CModalGX2 CModalGX2::CModalGX2Discovery(std::uint32_t configHandle, std::uint32_t tarvenHandle,
+                                        CvlComPtr<IovHostServices> host, HWND parent, tStatus2& status)
 {
-    return {kDiscoveryPanel, nullptr, PanelHandles{configHandle, tarvenHandle}, true, parent, status};
+    return {kDiscoveryPanel, nullptr, PanelHandles{configHandle, tarvenHandle}, true, std::move(host), parent, status};
 }
 
 CModalGX2::~CModalGX2()
@@ -93,7 +98,7 @@ int CModalGX2::RunModal()
     {
         const CWaitCursor waitCursor;
         if (const HRESULT started = Start(title); FAILED(started)) {
-            showMessageBox(LoadProviderString(IDS_UNABLE_TO_LAUNCH_DIALOG), widen(title), MB_OK);
+            showMessageBox(hostServices(), LoadProviderString(IDS_UNABLE_TO_LAUNCH_DIALOG), widen(title), MB_OK);
             return started;
         }
     }
@@ -129,7 +134,7 @@ HRESULT CModalGX2::Start(const std::string& title)
 
 void CModalGX2::WaitWithProgress()
 {
-    CProgressDlg progress(loadNarrowString(IDS_LOADING), getMainWindow());
+    CProgressDlg progress(loadNarrowString(IDS_LOADING), getMainWindow(hostServices()));
     progress.Show(controls().isSet(control::kShowProgressBar));
 
     int polls = 0;
@@ -191,11 +196,11 @@ LRESULT CModalGX2::OnLaunch(const LaunchRequest& request)
 {
     if (request.message == kLaunchMessages.sheet) {
         m_dispatchData = request.dispatchData;
-        return runSubSheet(request, m_handles, GetSafeHwnd(), nullptr, IDS_DETAILS);
+        return runSubSheet(request, m_handles, hostServices(), GetSafeHwnd(), nullptr, IDS_DETAILS);
     }
     if (request.message == kLaunchMessages.messageBox) {
         tStatus2 dropped;
-        return runMessageBoxPanel(request, m_handles, *this, controls(), dropped);
+        return runMessageBoxPanel(request, m_handles, hostServices(), *this, controls(), dropped);
     }
-    return runSubPanel(request, m_handles, GetSafeHwnd());
+    return runSubPanel(request, m_handles, hostServices(), GetSafeHwnd());
 }

@@ -6,32 +6,34 @@
 #include "support/Text.h"
 #include "surroundings/installation/PanelFiles.h"
 
-LRESULT runSubPanel(const LaunchRequest& request, const PanelHandles& handles, HWND parent)
+LRESULT runSubPanel(const LaunchRequest& request, const PanelHandles& handles, const CvlComPtr<IovHostServices>& host,
+                    HWND parent)
 {
     tStatus2 status;
-    CModalGX2 modal(request.spec, nullptr, handles.config, handles.tarven, parent, status);
+    CModalGX2 modal(request.spec, nullptr, handles.config, handles.tarven, host, parent, status);
     return status.isError() ? E_FAIL : modal.RunModal();
 }
 
-LRESULT runSubSheet(const LaunchRequest& request, const PanelHandles& handles, HWND parent, IovsObject* object,
-                    int captionId)
+LRESULT runSubSheet(const LaunchRequest& request, const PanelHandles& handles, const CvlComPtr<IovHostServices>& host,
+                    HWND parent, IovsObject* object, int captionId)
 {
     const auto specs = tTKFuiProviderUtils::splitList(request.spec);
     if (specs.empty())
         return E_FAIL;
 
     const char* dispatchData = request.dispatchData ? request.dispatchData->c_str() : nullptr;
-    CGXPropSheet sheet(object, handles.config, handles.tarven, dispatchData, parent);
+    CGXPropSheet sheet(object, handles.config, handles.tarven, dispatchData, host, parent);
     for (const std::string& spec : specs)
         sheet.AddPage(spec);
     sheet.SetCaption(loadNarrowString(captionId));
     return sheet.DoModal();
 }
 
-LRESULT runMessageBoxPanel(const LaunchRequest& request, const PanelHandles& handles, const CWnd& caller,
-                           const Panel& callerPanel, tStatus2& status)
+LRESULT runMessageBoxPanel(const LaunchRequest& request, const PanelHandles& handles,
+                           const CvlComPtr<IovHostServices>& host, const CWnd& caller, const Panel& callerPanel,
+                           tStatus2& status)
 {
-    CModalGX2 modal(request.spec, nullptr, handles.config, handles.tarven, caller.GetSafeHwnd(), status);
+    CModalGX2 modal(request.spec, nullptr, handles.config, handles.tarven, host, caller.GetSafeHwnd(), status);
     if (status.isError())
         return E_FAIL;
 

@@ -57,7 +57,7 @@ class CAssistantTestsuiteExitOvkFnc final : public CovkThreadFnc {
 public:
     void Run() override
     {
-        if (const HWND window = getMainWindow())
+        if (const HWND window = getMainWindow(CovProvider::GetCurrentHostServices()))
             PostMessageA(window, customCloseMessage(), 0, 0);
     }
 };

@@ -1,5 +1,6 @@
 #include "provider/assistant/HiddenWindow.h"
 
+#include "framework/provider/Provider.h"
 #include "support/Boundary.h"
 #include "support/Lock.h"
 #include "support/ui/MessagePump.h"
@@ -18,16 +19,16 @@ namespace {
 constexpr char kTitle[] = "CvlTKFuiProvider_tHiddenWindow";
 constexpr RECT kBounds{0, 0, 20, 20};
 constexpr UINT kControlId = 1234;
-constexpr UINT kCloseTimeoutMilliseconds = 2000;
 constexpr DWORD kUnloadWaitMilliseconds = 2000;
 
-// Only a window's own thread can destroy it, and as a child window goes it waits for its parent's thread. The
-// shutdown, on another thread, asks a window to close and answers that wait while it waits for the reply. A window
-// whose thread does not reply in time is handed back its own procedure at once, and so closes later without any of
-// our code, unless its thread is inside one of its messages. Then the window is left to that thread, which hands it
-// back and asks it to close as it leaves the last of those messages, and never closes it through our code. The
-// unload does the same for a thread that has not left yet, once it has; it waits a while for that, as nothing of
-// ours may be on a thread's stack once the module has gone.
+// A child window of another thread than its parent's holds both threads up as it comes and goes, and its parent cannot
+// go before it has. So only a hidden window of the main window's own thread is its child, and one of another thread is
+// a message-only window, and nothing here waits for another thread. Only a window's own thread can destroy it: a
+// window of another thread that the shutdown lets go is handed back its own procedure at once, and closes later
+// without any of our code, unless its thread is inside one of its messages. Then the window is left to that thread,
+// which hands it back and asks it to close as it leaves the last of those messages. The unload does the same for a
+// thread that has not left yet, once it has; it waits a while for that, as nothing of ours may be on a thread's stack
+// once the module has gone.
 
 /// Guards the table, every window's functions and stage, and the windows left to their threads. It is never held
 /// while a message is sent or a function runs. Where it is held with the window layer's lock, it is taken first.
@@ -43,13 +44,20 @@ const UniqueHandle g_aWindowLeft(CreateEventA(nullptr, FALSE, FALSE, nullptr));
 /// Owns the functions that are on their way to it, so that none is lost and no stray message is taken for one.
 class tHiddenWindow final : public CWnd {
 public:
+    /// Made on the calling thread. Its user data names the main window that it serves, also when it is not its child.
     explicit tHiddenWindow(HWND mainWindow)
     {
-        Create(kTitle, WS_OVERLAPPEDWINDOW, kBounds, mainWindow, kControlId);
+        const DWORD mainWindowsThread = GetWindowThreadProcessId(mainWindow, nullptr);
+        if (mainWindowsThread == GetCurrentThreadId())
+            Create(kTitle, WS_OVERLAPPEDWINDOW, kBounds, mainWindow, kControlId);
+        else if (mainWindowsThread != 0)
+            CreateEx(0, 0, kTitle, WS_OVERLAPPEDWINDOW, kBounds, HWND_MESSAGE);
         m_handle = GetSafeHwnd();
+        if (m_handle)
+            SetWindowLongPtrA(m_handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(mainWindow));
     }
 
-    /// A window goes with its parent, and without notice with its thread.
+    /// A child window goes with its parent, and any window without notice with its thread.
     bool isAlive() const noexcept REQUIRES(g_lock) { return m_stage == Stage::open && IsWindow(m_handle); }
 
     void post(UniqueThreadFnc function) REQUIRES(g_lock)
@@ -71,9 +79,8 @@ public:
         dropped.swap(m_functions);
     }
 
-    /// Lets go of a window that is out of the table. `awaitReply` is for the shutdown; the unload, which runs under the
-    /// loader lock, sends nothing.
-    static void close(std::unique_ptr<tHiddenWindow> window, bool awaitReply) noexcept
+    /// Lets go of a window that is out of the table, without waiting for its thread. One of this thread goes at once.
+    static void close(std::unique_ptr<tHiddenWindow> window) noexcept
     {
         const HWND handle = window->m_handle;
         if (!handle || GetWindowThreadProcessId(handle, nullptr) == GetCurrentThreadId())
@@ -88,7 +95,6 @@ public:
                 return;
             left = window.release();
             left->m_leftToItsThread = true;
-            left->m_replyAwaited = awaitReply && !ending;
             // Only the unload looks for it there. The lock is taken again inside, where the analysis looks for it.
             guarded([&] {
                 const ScopedLock again(g_lock);
@@ -98,15 +104,9 @@ public:
                 return;
         }
 
-        const bool replied =
-            awaitReply && SendMessageTimeoutA(handle, WM_CLOSE, 0, 0, SMTO_NORMAL, kCloseTimeoutMilliseconds, nullptr);
-        // Out of the set, a window belongs to its thread, which may have freed it already.
-        if (const ScopedLock lock(g_lock); g_leftToTheirThreads.contains(left))
-            left->m_replyAwaited = false;
-        if (replied)
-            return;
-
-        // Posted now, ahead of whatever its thread is sent later: the window closes when its thread comes back.
+        // Posted while the window is left to its thread, which sets it aside if it comes inside one of the window's
+        // messages: the window closes when its thread comes back. Out of the set, a window belongs to its thread, which
+        // may have freed it already.
         PostMessageA(handle, WM_CLOSE, 0, 0);
         std::unique_ptr<tHiddenWindow> takenBack;
         if (const ScopedLock lock(g_lock); g_leftToTheirThreads.contains(left))
@@ -168,7 +168,7 @@ private:
     {
         if (message == rootDispatchMessage())
             return OnRootDispatch(lParam);
-        if (message == WM_CLOSE && !closesThroughUs()) {
+        if (message == WM_CLOSE && isLeftToItsThread()) {
             m_closeSetAside = true;
             return 0;
         }
@@ -179,11 +179,11 @@ private:
         return CWnd::WindowProc(message, wParam, lParam);
     }
 
-    /// Once the window is left to its thread, only while the shutdown waits for the reply, and so answers the parent.
-    bool closesThroughUs() const noexcept
+    /// Then it does not close through our code.
+    bool isLeftToItsThread() const noexcept
     {
         const ScopedLock lock(g_lock);
-        return !m_leftToItsThread || m_replyAwaited;
+        return m_leftToItsThread;
     }
 
     /// On the window's thread, as it leaves the last of the window's messages. May delete the object.
@@ -243,7 +243,6 @@ private:
     bool m_running GUARDED_BY(g_lock) = true;
     Stage m_stage GUARDED_BY(g_lock) = Stage::open;
     bool m_leftToItsThread GUARDED_BY(g_lock) = false;
-    bool m_replyAwaited GUARDED_BY(g_lock) = false; ///< the shutdown waits for its thread to close it
 };
 
 using HiddenWindows = std::map<HWND, std::unique_ptr<tHiddenWindow>>;
@@ -279,12 +278,12 @@ bool hasHiddenWindow(HWND mainWindow) noexcept
 void postToHiddenWindow(UniqueThreadFnc function)
 {
     const unsigned shutdownsBefore = shutdowns();
-    const HWND mainWindow = getMainWindow();
+    const HWND mainWindow = getMainWindow(CovProvider::GetCurrentHostServices());
     if (!mainWindow)
         return;
 
-    // Creating a child window waits for the parent's thread, which may itself be waiting for the lock, or be unloading
-    // the module after a shutdown that came while the main window was asked for.
+    // A child window is made with messages to its parent, which may run anything, so the window is made without the
+    // lock. After a shutdown that came while the main window was asked for, none is made.
     if (const ScopedLock lock(g_lock); shutDownSince(mainWindow, shutdownsBefore))
         return;
     auto spare = hasHiddenWindow(mainWindow) ? nullptr : std::make_unique<tHiddenWindow>(mainWindow);
@@ -299,7 +298,7 @@ void postToHiddenWindow(UniqueThreadFnc function)
         }
     }
     if (spare)
-        tHiddenWindow::close(std::move(spare), /*awaitReply=*/true);
+        tHiddenWindow::close(std::move(spare));
 }
 
 void useHiddenWindow(HWND mainWindow) noexcept
@@ -342,7 +341,7 @@ void destroyHiddenWindows(HWND mainWindow) noexcept
     }
     if (window) {
         window->dropFunctions();
-        tHiddenWindow::close(std::move(window), /*awaitReply=*/true);
+        tHiddenWindow::close(std::move(window));
     }
 }
 
@@ -357,7 +356,7 @@ void unhookHiddenWindows() noexcept
     }
     for (auto& [mainWindow, window] : windows) {
         window->dropFunctions();
-        tHiddenWindow::close(std::move(window), /*awaitReply=*/false);
+        tHiddenWindow::close(std::move(window));
     }
 
     // A window whose thread is still inside one of its messages after the wait stays as it is: its thread would

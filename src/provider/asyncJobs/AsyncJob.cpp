@@ -43,7 +43,9 @@ void tAsyncJob::reportResult(const std::wstring& text) const noexcept
     owner->OnAsyncJobCompleted(result);
 }
 
-tAsyncJobMap::tAsyncJobMap(const VLIM& itemMoniker) : m_itemMoniker(copyOf(itemMoniker)) {}
+tAsyncJobMap::tAsyncJobMap(const VLIM& itemMoniker, std::shared_ptr<CovLiveItems> provider)
+    : m_itemMoniker(copyOf(itemMoniker)), m_provider(std::move(provider))
+{}
 
 GUID tAsyncJobMap::queueJob(const CvlComPtr<tAsyncJob>& job)
 {
@@ -58,7 +60,7 @@ GUID tAsyncJobMap::queueJob(const CvlComPtr<tAsyncJob>& job)
         m_jobs.emplace(id, job);
     }
     ScopeExit withdraw([&] { erase(id); });
-    const auto provider = CvlTKFuiProvider::current();
+    const auto provider = m_provider ? CovProvider::ownerOf(*m_provider) : nullptr;
     const auto host = provider ? provider->GetHost() : nullptr;
     throwIfFailed(host ? host->QueueJob(job.get(), 0, kJobName) : E_FAIL);
     withdraw.dismiss();
@@ -73,7 +75,8 @@ void tAsyncJobMap::abortJob(const GUID& id) const noexcept
 
 void tAsyncJobMap::OnAsyncJobCompleted(const tTelvoAsyncJobResult& result) noexcept
 {
-    if (const auto services = CovProvider::GetCurrentHostServices())
+    // After the provider's shutdown there are none, and nobody is told.
+    if (const auto services = m_provider ? CovProvider::hostServicesOf(*m_provider) : nullptr)
         services->ReportJobResult(&m_itemMoniker, 0, 0, kTelvoAsyncJobResultType, 0, &result);
     erase(result.jobId);
 }

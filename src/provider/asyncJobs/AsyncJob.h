@@ -12,6 +12,7 @@
 
 class CvlTKFuiItemBase;
 class tAsyncJobMap;
+class CovLiveItems;
 
 /// Work that a device has the host run. Execute and then Complete come on threads of the host's choice, and Abort may
 /// come at any time on another.
@@ -51,7 +52,9 @@ private:
 /// may release the item at any moment, and must not be made to wait for a job that is busy calling the explorer.
 class tAsyncJobMap : public std::enable_shared_from_this<tAsyncJobMap> {
 public:
-    explicit tAsyncJobMap(const VLIM& itemMoniker);
+    /// The jobs are queued, and their results reported, on the host of the item's provider, which `provider` leads to
+    /// for as long as that is there.
+    tAsyncJobMap(const VLIM& itemMoniker, std::shared_ptr<CovLiveItems> provider);
 
     /// Gives the job's new id. Throws when the host does not take the job, which then leaves no entry.
     GUID queueJob(const CvlComPtr<tAsyncJob>& job);
@@ -64,6 +67,7 @@ private:
     void erase(const GUID& id) noexcept;
 
     const VLIM m_itemMoniker;
+    const std::shared_ptr<CovLiveItems> m_provider;
     mutable Brindle::CvlCS m_lock; ///< never held across a call outside
     std::map<GUID, CvlComPtr<tAsyncJob>, GUIDLess> m_jobs GUARDED_BY(m_lock);
 };

@@ -12,19 +12,36 @@ std::atomic<int> g_loadedProviders;
 
 } // namespace
 
+void LoadedMark::set() noexcept
+{
+    const ScopedLock lock(m_lock);
+    if (!m_withdrawn && !std::exchange(m_set, true))
+        ++g_loadedProviders;
+}
+
+void LoadedMark::withdraw() noexcept
+{
+    const ScopedLock lock(m_lock);
+    m_withdrawn = true;
+    if (std::exchange(m_set, false))
+        --g_loadedProviders;
+}
+
 HRESULT LocalSession::OpenLocalSession() noexcept
 {
     const ScopeExit finish([this] { m_finished.Set(); });
     return guarded([this] {
-        const ScopedLock lock(m_lock);
-        if (!m_closed && !m_cell) {
-            tStatus2 status;
-            m_cell = openSession(L"", status);
+        {
+            const ScopedLock lock(m_lock);
+            if (!m_closed && !m_cell) {
+                tStatus2 status;
+                m_cell = openSession(L"", status);
+            }
+            if (!m_cell)
+                return E_FAIL;
         }
-        if (!m_cell)
-            return E_FAIL;
-        if (!std::exchange(m_loaded, true))
-            ++g_loadedProviders;
+        // A provider that has gone meanwhile has closed the session, or withdraws its mark after this.
+        m_loaded->set();
         return S_OK;
     });
 }
@@ -42,14 +59,6 @@ void LocalSession::close() noexcept
     m_closed = true;
     if (const auto cell = std::exchange(m_cell, nullptr))
         cell->close();
-}
-
-void LocalSession::unload() noexcept
-{
-    close();
-    const ScopedLock lock(m_lock);
-    if (std::exchange(m_loaded, false))
-        --g_loadedProviders;
 }
 
 bool LocalSession::isProviderLoaded() noexcept

@@ -193,7 +193,7 @@ void CvlTKFuiItemBase::OnRefresh(long argument)
     // The explorer may let go of the item when it hears of the refresh.
     const CvlComPtr<CovItemUI> keepAlive(this);
     CovItemUI::OnRefresh(argument);
-    notifyItem(moniker(), kNotifyRefreshed);
+    notifyItem(hostServices(), moniker(), kNotifyRefreshed);
     if (tStatus2 dropped; !isSystemOffline())
         RefreshDeviceState(dropped);
 }
@@ -281,7 +281,7 @@ STDMETHODIMP CvlTKFuiItemBase::GetHelpTopicPath(const wchar_t* topic, BSTR* path
 
 STDMETHODIMP CvlTKFuiItemBase::ShowHelpTopic(const wchar_t* topic, tTelvoCallerStatus* status) noexcept
 {
-    return nTelvoHelpUtils::showHelpTopic(topic, status);
+    return nTelvoHelpUtils::showHelpTopic(hostServices(), topic, status);
 }
 
 tStatus2 CvlTKFuiItemBase::itemStatus() const noexcept

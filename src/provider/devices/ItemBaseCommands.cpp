@@ -55,9 +55,9 @@ const MenuEntry* reservationEntry(ULONG state) noexcept
 }
 
 /// An override aborts another system's tasks, so a question that could not be shown counts as No.
-bool userAllowsOverride()
+bool userAllowsOverride(const HostServicesPtr& host)
 {
-    const int answer = askUser(IDS_ASK_OVERRIDE_RESERVATION, IDS_OVERRIDE_RESERVATION, MB_YESNO);
+    const int answer = askUser(host, IDS_ASK_OVERRIDE_RESERVATION, IDS_OVERRIDE_RESERVATION, MB_YESNO);
     return answer != 0 && answer != IDNO;
 }
 
@@ -65,8 +65,8 @@ struct RequestOutcome : PersistOutcome {
     bool persisted = false; ///< only then can the result say that another system holds the device
 };
 
-RequestOutcome sendRequest(const nSysApiUtils::Framework& framework, const sysapicpp::PropertyBagHandle& bag,
-                           ULONG request, int titleId) noexcept
+RequestOutcome sendRequest(const HostServicesPtr& host, const nSysApiUtils::Framework& framework,
+                           const sysapicpp::PropertyBagHandle& bag, ULONG request, int titleId) noexcept
 {
     std::optional<sysapicpp::PropertyBagHandle> changed;
     const HRESULT written = guarded([&] {
@@ -78,7 +78,7 @@ RequestOutcome sendRequest(const nSysApiUtils::Framework& framework, const sysap
 
     PersistOutcome persisted;
     persisted.result = guarded([&] {
-        persisted = nSysApiUtils::persistWithProgress(framework, *changed, titleId);
+        persisted = nSysApiUtils::persistWithProgress(host, framework, *changed, titleId);
         return persisted.result;
     });
     return {std::move(persisted), true};
@@ -89,23 +89,23 @@ bool isHeldByAnotherSystem(const RequestOutcome& outcome) noexcept
     return outcome.persisted && outcome.result == kSysErrReservedByAnotherSystem;
 }
 
-void showMissingBagError(int sourceId)
+void showMissingBagError(const HostServicesPtr& host, int sourceId)
 {
     tStatus2 status;
     setStatus(status, kStatusResourceUnavailable);
-    showErrorBox(IDS_RESERVATION_FAILED, sourceId, status);
+    showErrorBox(host, IDS_RESERVATION_FAILED, sourceId, status);
 }
 
-void ShowNetworkDeviceError(const PersistOutcome& outcome, int sourceId)
+void ShowNetworkDeviceError(const HostServicesPtr& host, const PersistOutcome& outcome, int sourceId)
 {
     if (outcome.result == S_OK)
         return;
     if (outcome.result == kSysErrDeviceNotResponding)
-        showMessageBox(IDS_NETWORK_DEVICE_NOT_RESPONDING, IDS_ERROR, MB_ICONERROR);
+        showMessageBox(host, IDS_NETWORK_DEVICE_NOT_RESPONDING, IDS_ERROR, MB_ICONERROR);
     else if (!outcome.errorText.empty())
-        tTKFuiProviderUtils::showReserveErrorBox(sourceId, outcome.errorText);
+        tTKFuiProviderUtils::showReserveErrorBox(host, sourceId, outcome.errorText);
     else
-        showMessageBox(formatResourceText(IDS_UNEXPECTED_ERROR, outcome.result), LoadProviderString(IDS_ERROR),
+        showMessageBox(host, formatResourceText(IDS_UNEXPECTED_ERROR, outcome.result), LoadProviderString(IDS_ERROR),
                        MB_ICONERROR);
 }
 
@@ -137,7 +137,7 @@ STDMETHODIMP CvlTKFuiItemBase::BuildToolbar(DWORD flags, IUnknown* builder) noex
 
 bool CvlTKFuiItemBase::offersNetworkCommands() const noexcept
 {
-    return m_networkDevice && !m_simulated && nProviderUtils::isLocalOrLinuxTarget(moniker());
+    return m_networkDevice && !m_simulated && nProviderUtils::isLocalOrLinuxTarget(host().get(), moniker());
 }
 
 void CvlTKFuiItemBase::OnPopupMenu(MenuWriter& menu)
@@ -167,31 +167,33 @@ void CvlTKFuiItemBase::OnReserveNetworkDevice()
 {
     const auto bag = GetDevicePropertyBag();
     if (!bag)
-        return showMissingBagError(kReserve.text);
+        return showMissingBagError(hostServices(), kReserve.text);
 
     // The bag may not know yet that another system has taken the device; then the plain request brings it to light.
     const bool heldElsewhere = reservationState() == kReservedByAnotherSystem;
     RequestOutcome outcome;
     if (!heldElsewhere)
-        outcome = sendRequest(m_framework, *bag, kRequestReserve, kReserve.text);
+        outcome = sendRequest(hostServices(), m_framework, *bag, kRequestReserve, kReserve.text);
     if (heldElsewhere || isHeldByAnotherSystem(outcome)) {
         // The explorer may have shut us down while the user was asked.
-        if (!userAllowsOverride() || hasShutDown(provider().get()))
+        if (!userAllowsOverride(hostServices()) || hasShutDown(provider().get()))
             return;
-        outcome = sendRequest(m_framework, *bag, kRequestOverride, kReserve.text);
+        outcome = sendRequest(hostServices(), m_framework, *bag, kRequestOverride, kReserve.text);
     }
-    ShowNetworkDeviceError(outcome, kReserve.text);
-    notifyItem(moniker(), kNotifyAllChanged);
+    ShowNetworkDeviceError(hostServices(), outcome, kReserve.text);
+    notifyItem(hostServices(), moniker(), kNotifyAllChanged);
 }
 
 void CvlTKFuiItemBase::OnUnreserveNetworkDevice()
 {
     const auto bag = GetDevicePropertyBag();
     if (!bag)
-        return showMissingBagError(kUnreserve.text);
+        return showMissingBagError(hostServices(), kUnreserve.text);
 
-    ShowNetworkDeviceError(sendRequest(m_framework, *bag, kRequestRelease, kUnreserve.text), kUnreserve.text);
-    notifyItem(moniker(), kNotifyAllChanged);
+    ShowNetworkDeviceError(hostServices(),
+                           sendRequest(hostServices(), m_framework, *bag, kRequestRelease, kUnreserve.text),
+                           kUnreserve.text);
+    notifyItem(hostServices(), moniker(), kNotifyAllChanged);
 }
 
 void CvlTKFuiItemBase::OnReconnectNetworkDevice()
@@ -201,11 +203,12 @@ void CvlTKFuiItemBase::OnReconnectNetworkDevice()
     if (status.isError())
         return;
 
-    CModalGX2 modal(kReconnectPanel, storageObject(), session.get(), 0, getMainWindow(), status);
+    const auto services = hostServices();
+    CModalGX2 modal(kReconnectPanel, storageObject(), session.get(), 0, services, getMainWindow(services), status);
     if (status.isError())
-        return showErrorBox(IDS_UNABLE_TO_LAUNCH_DIALOG, kReconnect.text, status);
+        return showErrorBox(services, IDS_UNABLE_TO_LAUNCH_DIALOG, kReconnect.text, status);
     modal.RunModal();
-    notifyItem(moniker(), kNotifyAllChanged);
+    notifyItem(hostServices(), moniker(), kNotifyAllChanged);
 }
 
 void CvlTKFuiItemBase::OnUpdateReconnectNetworkDevice(OvkCmdUI* ui)
@@ -218,10 +221,10 @@ void CvlTKFuiItemBase::OnUpdateReconnectNetworkDevice(OvkCmdUI* ui)
 
 void CvlTKFuiItemBase::OnTelvoHelp()
 {
-    nProviderUtils::openHelpFile(nProviderUtils::getLegacyDriverHelpFile());
+    nProviderUtils::openHelpFile(hostServices(), nProviderUtils::getLegacyDriverHelpFile());
 }
 
 void CvlTKFuiItemBase::OnDriverHelp()
 {
-    nProviderUtils::openHelpFile(m_driverHelpFile);
+    nProviderUtils::openHelpFile(hostServices(), m_driverHelpFile);
 }

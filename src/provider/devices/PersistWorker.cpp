@@ -32,11 +32,12 @@ private:
 
 } // namespace
 
-PersistOutcome persistWithProgress(const Framework& framework, const sysapicpp::PropertyBagHandle& bag, int titleId)
+PersistOutcome persistWithProgress(const HostServicesPtr& host, const Framework& framework,
+                                   const sysapicpp::PropertyBagHandle& bag, int titleId)
 {
     tPersistWorkerThread worker(framework, bag);
     tStatus2 dropped;
-    return FAILED(worker.runWithProgress(titleId, dropped)) ? PersistOutcome{.result = E_FAIL} : worker.outcome();
+    return FAILED(worker.runWithProgress(host, titleId, dropped)) ? PersistOutcome{.result = E_FAIL} : worker.outcome();
 }
 
 } // namespace nSysApiUtils

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/sysapicpp/FrameworkHandle.h"
+#include "surroundings/host/HostServices.h"
 
 namespace nSysApiUtils {
 
@@ -12,6 +13,7 @@ struct PersistOutcome {
 };
 
 /// Persists a device's changed bag behind the progress dialog, since a network device can take long to answer.
-PersistOutcome persistWithProgress(const Framework& framework, const sysapicpp::PropertyBagHandle& bag, int titleId);
+PersistOutcome persistWithProgress(const HostServicesPtr& host, const Framework& framework,
+                                   const sysapicpp::PropertyBagHandle& bag, int titleId);
 
 } // namespace nSysApiUtils

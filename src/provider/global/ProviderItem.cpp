@@ -60,7 +60,8 @@ SharedSessionCell getRemoteSession(const std::wstring& address, const CvlComPtr<
     if (reachable && !IsRemoteSystemLocked(address))
         return cell;
 
-    showMessageBox(LoadProviderString(reachable ? IDS_REMOTE_SYSTEM_LOCKED : IDS_REMOTE_SYSTEM_UNREACHABLE), {},
+    showMessageBox(provider->GetHostServices(),
+                   LoadProviderString(reachable ? IDS_REMOTE_SYSTEM_LOCKED : IDS_REMOTE_SYSTEM_UNREACHABLE), {},
                    MB_ICONERROR);
     return nullptr;
 }
@@ -95,31 +96,32 @@ void CvlTKFuiProviderItem::OnMenu(MenuWriter& menu)
 void CvlTKFuiProviderItem::OnProviderHelp()
 {
     tStatus2 dropped;
-    nProviderUtils::openHelpFile(widen(tTKFuiProviderUtils::getProviderHelpFile(dropped)));
+    nProviderUtils::openHelpFile(hostServices(), widen(tTKFuiProviderUtils::getProviderHelpFile(dropped)));
 }
 
 void CvlTKFuiProviderItem::OnTelvoHelp()
 {
-    nProviderUtils::openHelpFile(nProviderUtils::getLegacyDriverHelpFile());
+    nProviderUtils::openHelpFile(hostServices(), nProviderUtils::getLegacyDriverHelpFile());
 }
 
 void CvlTKFuiProviderItem::OnAssistantHelp()
 {
     tStatus2 dropped;
-    nProviderUtils::openHelpFile(widen(tTKFuiProviderUtils::getAssistantHelpFile(dropped)));
+    nProviderUtils::openHelpFile(hostServices(), widen(tTKFuiProviderUtils::getAssistantHelpFile(dropped)));
 }
 
 void CvlTKFuiProviderItem::OnUSBDriverChoice()
 {
-    showMessageBox(IDS_USB_DRIVER_SELECTOR_INFO, IDS_USB_DRIVER_SELECTOR, MB_OK);
+    showMessageBox(hostServices(), IDS_USB_DRIVER_SELECTOR_INFO, IDS_USB_DRIVER_SELECTOR, MB_OK);
 }
 
 void CvlTKFuiProviderItem::OnReassignDeviceNames()
 {
     tStatus2 status;
-    CModalGX2 modal(kReassignPanel, nullptr, kPlaceholderConfigHandle, 0, getMainWindow(), status);
+    const auto services = hostServices();
+    CModalGX2 modal(kReassignPanel, nullptr, kPlaceholderConfigHandle, 0, services, getMainWindow(services), status);
     if (status.isError())
-        return tTKFuiProviderUtils::showErrorBox(IDS_UNABLE_TO_LAUNCH_DIALOG, IDS_NO_SOURCE, status);
+        return tTKFuiProviderUtils::showErrorBox(services, IDS_UNABLE_TO_LAUNCH_DIALOG, IDS_NO_SOURCE, status);
 
     writeLanguage(modal.controls());
     if (modal.RunModal() != IDOK)
@@ -135,6 +137,6 @@ void CvlTKFuiProviderItem::OnReassignDeviceNames()
     if (status.isError()) {
         const std::wstring caption = LoadProviderString(IDS_REASSIGN_NAMES_CAPTION);
         const std::wstring reason = tTKFuiProviderUtils::getErrorMessage(caption, status);
-        showMessageBox(formatResourceText(IDS_REASSIGN_NAMES_FAILED, reason), caption, MB_ICONERROR);
+        showMessageBox(hostServices(), formatResourceText(IDS_REASSIGN_NAMES_FAILED, reason), caption, MB_ICONERROR);
     }
 }

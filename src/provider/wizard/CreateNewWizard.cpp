@@ -22,9 +22,9 @@ constexpr OvkWord kEntryWord = 1;
 /// Marks the entries that do something, as against the group that they stand in.
 constexpr DWORD kEntryRunnable = 0x10;
 
-HRESULT reportNoStorage(HRESULT failure)
+HRESULT reportNoStorage(const HostServicesPtr& host, HRESULT failure)
 {
-    showMessageBox(IDS_CREATE_NEW_NO_STORAGE, IDS_CREATE_NEW_FAILED, MB_OK);
+    showMessageBox(host, IDS_CREATE_NEW_NO_STORAGE, IDS_CREATE_NEW_FAILED, MB_OK);
     return failure;
 }
 
@@ -53,31 +53,32 @@ STDMETHODIMP CvlTKFuiCreateNewWizard::RunEntry(const VLIM* target, const GUID* e
         // The explorer may keep the wizard past the shutdown, when the host may be gone; nor is a session to open.
         if (hasShutDown(provider().get()))
             return E_FAIL;
+        const auto services = hostServices();
         const std::wstring machine = machineOf(*target);
         HRESULT opened = S_OK;
         const tOvsStorageRef storage(GetStorageConfiguration(kStorageOptions, machine.c_str(), &opened));
         if (!storage)
-            return reportNoStorage(FAILED(opened) ? opened : E_FAIL);
+            return reportNoStorage(services, FAILED(opened) ? opened : E_FAIL);
 
         tStatus2 status;
         const UniqueConfigHandle config(pvInitialize(storage.get(), status.codeWord()));
         if (status.isError())
-            return reportNoStorage(E_FAIL);
+            return reportNoStorage(services, E_FAIL);
 
         if (*entryId == kCmdFindNetworkDevices) {
             const UniqueConfigUISession uiSession(
                 nVLDPAI100::getConfigUISession(machine.c_str(), nVLDPAI100::kForInMemoryWork, status));
             if (status.isError())
-                return reportNoStorage(E_FAIL);
-            nProviderUtils::runDeviceDiscovery(config.get(), uiSession.get(), nProviderUtils::isLocalTarget(*target),
-                                               status);
+                return reportNoStorage(services, E_FAIL);
+            nProviderUtils::runDeviceDiscovery(services, config.get(), uiSession.get(),
+                                               nProviderUtils::isLocalTarget(*target), status);
         } else {
             CreateSimulatedDevice(provider().get(), storage, *entryId, *result, status);
         }
 
         if (!status.isError())
             return S_OK;
-        tTKFuiProviderUtils::showErrorBox(IDS_CREATE_NEW_FAILED, IDS_CREATE_NEW_DEVICE, status);
+        tTKFuiProviderUtils::showErrorBox(hostServices(), IDS_CREATE_NEW_FAILED, IDS_CREATE_NEW_DEVICE, status);
         return E_FAIL;
     });
 }
@@ -155,7 +156,8 @@ CovCreateNewWizard::Entries CvlTKFuiCreateNewWizard::entriesFor(const VLIM& targ
                            .word = kEntryWord,
                            .flags = kEntryRunnable});
     };
-    if (nProviderUtils::isLocalOrLinuxTarget(target))
+    const auto owner = provider();
+    if (nProviderUtils::isLocalOrLinuxTarget(owner ? owner->GetHost().get() : nullptr, target))
         offer(IDS_NETWORK_DEVICES, kExplorerIconNetworkDevice, kCmdFindNetworkDevices);
     offer(IDS_SIMULATED_DEVICE, kExplorerIconSimulatedDevice, kEntrySimulatedDevice);
     return entries;

@@ -94,16 +94,22 @@ private:
     tStatus2 m_status;
 };
 
+HostServicesPtr servicesOf(const CovProvider* provider) noexcept
+{
+    return provider ? provider->GetHostServices() : nullptr;
+}
+
 /// Nothing when the user cancels or the panel does not load.
-std::optional<DeviceChoice> ChooseSimulatedDevice(const tOvsStorageRef& storage, tStatus2& status)
+std::optional<DeviceChoice> ChooseSimulatedDevice(const HostServicesPtr& host, const tOvsStorageRef& storage,
+                                                  tStatus2& status)
 {
     const CWaitCursor waitCursor;
     const std::wstring machine = nStorageUtils::getNormalizedMachineName(storage.get(), status);
     const UniqueConfigUISession session(getConfigUISession(machine.c_str(), kNoInMemoryWork, status));
 
-    CModalGX2 modal(kChoicePanel, nullptr, 0, session.get(), getMainWindow(), status);
+    CModalGX2 modal(kChoicePanel, nullptr, 0, session.get(), host, getMainWindow(host), status);
     if (status.isError()) {
-        tTKFuiProviderUtils::showErrorBox(IDS_UNABLE_TO_LAUNCH_DIALOG, IDS_TELVO_DEVICE, status);
+        tTKFuiProviderUtils::showErrorBox(host, IDS_UNABLE_TO_LAUNCH_DIALOG, IDS_TELVO_DEVICE, status);
         return std::nullopt;
     }
     if (modal.RunModal() != IDOK)
@@ -125,10 +131,11 @@ bool isClassMissing(const tOvsStorageRef& storage, const GUID& deviceClass) noex
     return lookUp.code() == kStoreNotPresent;
 }
 
-void CreateOfflineDevice(const tOvsStorageRef& storage, const DeviceChoice& choice, VLIM& result, tStatus2& status)
+void CreateOfflineDevice(const HostServicesPtr& host, const tOvsStorageRef& storage, const DeviceChoice& choice,
+                         VLIM& result, tStatus2& status)
 {
     tCreateOfflineDeviceThread thread(storage, choice, result);
-    const HRESULT outcome = thread.runWithProgress(IDS_LOADING, status);
+    const HRESULT outcome = thread.runWithProgress(host, IDS_LOADING, status);
     status.merge(thread.status());
     if (FAILED(outcome))
         setStatus(status, outcome);
@@ -142,13 +149,16 @@ void CreateSimulatedDevice(const CovProvider* provider, const tOvsStorageRef& st
     if (status.isError())
         return;
 
-    const std::optional<DeviceChoice> choice =
-        entry == kEntrySimulatedDevice ? ChooseSimulatedDevice(storage, status) : DeviceChoice{.deviceClass = entry};
+    const std::optional<DeviceChoice> choice = entry == kEntrySimulatedDevice
+                                                   ? ChooseSimulatedDevice(servicesOf(provider), storage, status)
+                                                   : DeviceChoice{.deviceClass = entry};
     if (!choice || hasShutDown(provider))
         return;
 
+    // Asked again, as the provider may have shut down and started again while the user chose.
+    const auto host = servicesOf(provider);
     if (isClassMissing(storage, choice->deviceClass))
-        showMessageBox(IDS_DEVICE_INFORMATION_MISSING, IDS_CREATE_NEW_FAILED, MB_OK);
+        showMessageBox(host, IDS_DEVICE_INFORMATION_MISSING, IDS_CREATE_NEW_FAILED, MB_OK);
     else
-        CreateOfflineDevice(storage, *choice, result, status);
+        CreateOfflineDevice(host, storage, *choice, result, status);
 }

@@ -12,11 +12,14 @@
 
 namespace {
 
-/// The objects of one window form a list, and share one window procedure.
+/// The objects of one window form a list, and share one window procedure. A window that its thread is inside keeps its
+/// entry without objects, and with no original procedure once the procedure is no longer ours.
 struct Subclassing {
     CWnd* firstObject = nullptr;
     WNDPROC originalProc = nullptr;
     unsigned messagesInside = 0; ///< how deep the window's thread is in DispatchProc for it
+
+    bool inUse() const noexcept { return firstObject || originalProc || messagesInside > 0; }
 };
 
 // Not kept in window properties: reading one is a system call, and filling a list sends messages by the thousand.
@@ -58,15 +61,26 @@ Subclassing enterMessage(HWND window) noexcept
 void leaveMessage(HWND window) noexcept
 {
     const ScopedLock lock(g_subclassLock);
-    // After WM_NCDESTROY the window has no entry; one that is subclassed again meanwhile counts from nothing.
-    if (const auto found = g_subclassed.find(window); found != g_subclassed.end() && found->second.messagesInside > 0)
+    const auto found = g_subclassed.find(window);
+    if (found == g_subclassed.end())
+        return;
+    if (found->second.messagesInside > 0)
         --found->second.messagesInside;
+    if (!found->second.inUse())
+        g_subclassed.erase(found);
 }
 
+/// Once the window's last object has gone and the procedure is no longer ours. The count of messages inside stays until
+/// the thread has left them, also when the window is subclassed again meanwhile.
 void forgetSubclassing(HWND window) noexcept
 {
     const ScopedLock lock(g_subclassLock);
-    g_subclassed.erase(window);
+    const auto found = g_subclassed.find(window);
+    if (found == g_subclassed.end())
+        return;
+    found->second = {.messagesInside = found->second.messagesInside};
+    if (!found->second.inUse())
+        g_subclassed.erase(found);
 }
 
 CWnd* firstObjectOf(HWND window) noexcept

@@ -7,19 +7,20 @@
 
 namespace {
 
-void showError(int textId, const std::wstring& message)
+void showError(const HostServicesPtr& host, int textId, const std::wstring& message)
 {
-    showMessageBox(LoadProviderString(textId) + L'\n' + message, LoadProviderString(IDS_ERROR), MB_ICONERROR);
+    showMessageBox(host, LoadProviderString(textId) + L'\n' + message, LoadProviderString(IDS_ERROR), MB_ICONERROR);
 }
 
 } // namespace
 
-void tTKFuiProviderUtils::showErrorBox(int textId, int sourceId, const tStatus2& status)
+void tTKFuiProviderUtils::showErrorBox(const HostServicesPtr& host, int textId, int sourceId, const tStatus2& status)
 {
-    showError(textId, getErrorMessage(LoadProviderString(sourceId), status));
+    showError(host, textId, getErrorMessage(LoadProviderString(sourceId), status));
 }
 
-void tTKFuiProviderUtils::showReserveErrorBox(int /*sourceId*/, const std::wstring& message)
+void tTKFuiProviderUtils::showReserveErrorBox(const HostServicesPtr& host, int /*sourceId*/,
+                                              const std::wstring& message)
 {
-    showError(IDS_RESERVATION_FAILED, message);
+    showError(host, IDS_RESERVATION_FAILED, message);
 }

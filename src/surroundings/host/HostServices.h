@@ -1,20 +1,27 @@
 #pragma once
 
-// The services of the current provider's host. Without a provider or a host these do nothing.
+// The services of one explorer window's host. Each window has a provider of its own, so the caller hands in the host
+// services of the provider that it works for, with their reference (`CovItemUI::hostServices`,
+// `CovProvider::GetHostServices`). Without services, as before the start or after the shutdown, these do nothing.
 
 #include "sdk/explorer/Host.h"
+#include "support/com/ComPtr.h"
 
 #include <string>
 
-/// Null when there is none.
-HWND getMainWindow() noexcept;
+using HostServicesPtr = CvlComPtr<IovHostServices>;
 
-void showMessageBox(const std::wstring& text, const std::wstring& caption, UINT type) noexcept;
-void showMessageBox(int textId, int captionId, UINT type);
+/// Null when there is none.
+HWND getMainWindow(const HostServicesPtr& host) noexcept;
+
+void showMessageBox(const HostServicesPtr& host, const std::wstring& text, const std::wstring& caption,
+                    UINT type) noexcept;
+void showMessageBox(const HostServicesPtr& host, int textId, int captionId, UINT type);
 
 /// The button that the user chose (IDYES, ...), or 0 when the question could not be shown.
-[[nodiscard]] int askUser(const std::wstring& text, const std::wstring& caption, UINT type) noexcept;
-[[nodiscard]] int askUser(int textId, int captionId, UINT type);
+[[nodiscard]] int askUser(const HostServicesPtr& host, const std::wstring& text, const std::wstring& caption,
+                          UINT type) noexcept;
+[[nodiscard]] int askUser(const HostServicesPtr& host, int textId, int captionId, UINT type);
 
 /// `flags` is one of the kNotify values.
-void notifyItem(const VLIM& moniker, DWORD flags) noexcept;
+void notifyItem(const HostServicesPtr& host, const VLIM& moniker, DWORD flags) noexcept;

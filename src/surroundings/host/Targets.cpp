@@ -1,7 +1,6 @@
 #include "surroundings/host/Targets.h"
 
 #include "framework/moniker/Monikers.h"
-#include "framework/provider/Provider.h"
 #include "sdk/explorer/Systems.h"
 #include "support/com/BStr.h"
 #include "support/com/Moniker.h"
@@ -62,11 +61,10 @@ bool isLocalTarget(const VLIM& moniker) noexcept
     return isLocalMachine(orEmpty<wchar_t>(moniker.machine));
 }
 
-bool isLinuxTarget(const VLIM& moniker) noexcept
+bool isLinuxTarget(IovHost* host, const VLIM& moniker) noexcept
 {
     CvlComPtr<IUnknown> item;
-    const auto current = CovProvider::GetCurrent();
-    if (const auto host = current ? current->GetHost() : nullptr)
+    if (host)
         host->GetItemUI(&moniker, item.put());
 
     CvlComPtr<IovRemoteSystem> system;
@@ -79,9 +77,9 @@ bool isLinuxTarget(const VLIM& moniker) noexcept
     return osText.view().find(L"Linux") != std::wstring_view::npos;
 }
 
-bool isLocalOrLinuxTarget(const VLIM& moniker) noexcept
+bool isLocalOrLinuxTarget(IovHost* host, const VLIM& moniker) noexcept
 {
-    return isLocalTarget(moniker) || isLinuxTarget(moniker);
+    return isLocalTarget(moniker) || isLinuxTarget(host, moniker);
 }
 
 } // namespace nProviderUtils

@@ -27,8 +27,8 @@ namespace nProviderUtils {
 std::wstring getTargetHostName(const VLIM& moniker);
 
 bool isLocalTarget(const VLIM& moniker) noexcept;
-/// Asks the current provider's host. False when any step yields nothing.
-bool isLinuxTarget(const VLIM& moniker) noexcept;
-bool isLocalOrLinuxTarget(const VLIM& moniker) noexcept;
+/// Asks the host, which may be null. False when any step yields nothing.
+bool isLinuxTarget(IovHost* host, const VLIM& moniker) noexcept;
+bool isLocalOrLinuxTarget(IovHost* host, const VLIM& moniker) noexcept;
 
 } // namespace nProviderUtils

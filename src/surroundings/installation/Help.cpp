@@ -101,10 +101,10 @@ std::wstring getSDCHelpURL(const std::wstring& target, const GUID& deviceClass, 
     return widen(file) + L"::/" + (page.empty() ? defaultTopic : page);
 }
 
-void openHelpFile(std::wstring_view topic)
+void openHelpFile(const HostServicesPtr& host, std::wstring_view topic)
 {
     if (!HtmlHelpA(nullptr, narrow(topic).c_str(), HH_DISPLAY_TOPIC, 0))
-        showMessageBox(LoadProviderString(IDS_HELP_LAUNCH_FAILED), L"", MB_ICONERROR);
+        showMessageBox(host, LoadProviderString(IDS_HELP_LAUNCH_FAILED), L"", MB_ICONERROR);
 }
 
 } // namespace nProviderUtils
@@ -125,13 +125,13 @@ HRESULT getHelpTopicPath(const wchar_t* topic, BSTR* path, const tTelvoCallerSta
     return guarded([&] { return handOut(resolveHelpTopic(std::wstring(orEmpty(topic))), path); });
 }
 
-HRESULT showHelpTopic(const wchar_t* topic, const tTelvoCallerStatus* caller) noexcept
+HRESULT showHelpTopic(const HostServicesPtr& host, const wchar_t* topic, const tTelvoCallerStatus* caller) noexcept
 {
     if (!caller)
         return E_POINTER;
     if (seedStatus(*caller).isError())
         return S_OK;
-    return guarded([&] { nProviderUtils::openHelpFile(orEmpty(topic)); });
+    return guarded([&] { nProviderUtils::openHelpFile(host, orEmpty(topic)); });
 }
 
 } // namespace nTelvoHelpUtils

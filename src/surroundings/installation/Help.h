@@ -5,6 +5,7 @@
 #include "sdk/driver/Catalogue.h"
 #include "sdk/driver/Status.h"
 #include "sdk/driver/TelvoInterfaces.h"
+#include "surroundings/host/HostServices.h"
 
 #include <string>
 #include <string_view>
@@ -42,8 +43,8 @@ std::wstring getLegacyDriverHelpFile();
 /// The topic on a device class: in the class's own help file where that is installed, and otherwise in the module's.
 std::wstring getSDCHelpURL(const std::wstring& target, const GUID& deviceClass, const std::wstring& defaultTopic);
 
-/// Opens a help file or a topic, and tells the user when it cannot.
-void openHelpFile(std::wstring_view topic);
+/// Opens a help file or a topic, and tells the user of that window when it cannot.
+void openHelpFile(const HostServicesPtr& host, std::wstring_view topic);
 
 } // namespace nProviderUtils
 
@@ -54,6 +55,7 @@ std::wstring resolveHelpTopic(const std::wstring& topic);
 
 // The bodies of ITelvoHelpUtils. They never write to the caller's record.
 HRESULT getHelpTopicPath(const wchar_t* topic, BSTR* path, const tTelvoCallerStatus* caller) noexcept;
-HRESULT showHelpTopic(const wchar_t* topic, const tTelvoCallerStatus* caller) noexcept;
+/// Tells the user of that window when the topic cannot be opened.
+HRESULT showHelpTopic(const HostServicesPtr& host, const wchar_t* topic, const tTelvoCallerStatus* caller) noexcept;
 
 } // namespace nTelvoHelpUtils

@@ -762,60 +762,48 @@ TEST_F(AttributeView, MayBeDestroyedByTheActionThatItStarts)
     EXPECT_EQ(callCount("IovHost::UnadviseChangeNotify"), 2);
 }
 
-TEST_F(AttributeView, AViewClosedWhileItOpensLeavesNoWindowSinkOrReference)
+TEST_F(AttributeView, AViewWhoseWindowGoesWhileItOpensLeavesNoWindowSinkOrReference)
 {
     addChild(L"A");
-    // Each of these may pump messages while the view makes its window, and the explorer may close the view then.
-    for (const char* call : {"IovHost::GetIconCache", "IovHost::AdviseChangeNotify", "IovsObject::GetString"}) {
-        SCOPED_TRACE(call);
-        const auto made = CVLComObject<CovpItemViewT<CovAttributeView>>::CreateAddRefed();
-        made->Init(owner.get(), newId(), CvlBStr(L"Attributes"), kStandardViewWord, nullptr);
-        bool closed = false;
-        onCall(call, [&] {
-            if (!std::exchange(closed, true))
-                made->DestroyWindow();
-        });
-        HWND window = host.mainWindow();
-        EXPECT_EQ(made->OvkCreateWindow(host.mainWindow(), &window), E_FAIL);
-        onCall(call, {});
-        EXPECT_TRUE(closed);
-        EXPECT_EQ(window, nullptr);
-        EXPECT_EQ(GetWindow(host.mainWindow(), GW_CHILD), nullptr);
-        EXPECT_EQ(host.lastSink(), nullptr);
+    // Each of these calls may pump messages while the view makes its window, and in one of them the explorer may close
+    // the view, or destroy the pane and the view's window with it.
+    const struct {
+        const char* name;
+        bool paneGoes;
+    } ends[] = {{"the view is closed", false}, {"its pane goes", true}};
+    for (const auto& end : ends) {
+        for (const char* call : {"IovHost::GetIconCache", "IovHost::AdviseChangeNotify", "IovsObject::GetString"}) {
+            SCOPED_TRACE(testing::Message() << end.name << " in " << call);
+            const auto made = CVLComObject<CovpItemViewT<CovAttributeView>>::CreateAddRefed();
+            made->Init(owner.get(), newId(), CvlBStr(L"Attributes"), kStandardViewWord, nullptr);
+            UniqueWindow pane(
+                CreateWindowA("STATIC", "Pane", WS_CHILD, 0, 0, 80, 20, host.mainWindow(), nullptr, nullptr, nullptr));
+            const HWND parent = pane.get();
+            bool gone = false;
+            onCall(call, [&] {
+                if (std::exchange(gone, true))
+                    return;
+                if (end.paneGoes)
+                    pane.reset();
+                else
+                    made->DestroyWindow();
+            });
+            HWND window = host.mainWindow();
+            EXPECT_EQ(made->OvkCreateWindow(parent, &window), E_FAIL);
+            onCall(call, {});
+            EXPECT_TRUE(gone);
+            EXPECT_EQ(window, nullptr);
+            EXPECT_EQ(IsWindow(parent) != FALSE, !end.paneGoes);
+            EXPECT_EQ(GetWindow(parent, GW_CHILD), nullptr);
+            EXPECT_EQ(host.lastSink(), nullptr);
 
-        ASSERT_EQ(made->OvkCreateWindow(host.mainWindow(), &window), S_OK);
-        list = FindWindowExA(window, nullptr, "SysListView32", nullptr);
-        EXPECT_THAT(shown(), ElementsAre("A"));
-        EXPECT_EQ(made->DestroyWindow(), S_OK);
-        EXPECT_FALSE(IsWindow(window));
-        EXPECT_EQ(host.lastSink(), nullptr);
-    }
-}
-
-TEST_F(AttributeView, AViewWhoseParentGoesWhileItOpensLeavesNoWindowSinkOrReference)
-{
-    addChild(L"A");
-    // The explorer may destroy the pane in a message that the opening pumps, and the view's window with it.
-    for (const char* call : {"IovHost::GetIconCache", "IovHost::AdviseChangeNotify", "IovsObject::GetString"}) {
-        SCOPED_TRACE(call);
-        const auto made = CVLComObject<CovpItemViewT<CovAttributeView>>::CreateAddRefed();
-        made->Init(owner.get(), newId(), CvlBStr(L"Attributes"), kStandardViewWord, nullptr);
-        UniqueWindow pane(
-            CreateWindowA("STATIC", "Pane", WS_CHILD, 0, 0, 80, 20, host.mainWindow(), nullptr, nullptr, nullptr));
-        const HWND parent = pane.get();
-        onCall(call, [&] { pane.reset(); });
-        HWND window = host.mainWindow();
-        EXPECT_EQ(made->OvkCreateWindow(parent, &window), E_FAIL);
-        onCall(call, {});
-        EXPECT_FALSE(IsWindow(parent));
-        EXPECT_EQ(window, nullptr);
-        EXPECT_EQ(host.lastSink(), nullptr);
-
-        ASSERT_EQ(made->OvkCreateWindow(host.mainWindow(), &window), S_OK);
-        list = FindWindowExA(window, nullptr, "SysListView32", nullptr);
-        EXPECT_THAT(shown(), ElementsAre("A"));
-        EXPECT_EQ(made->DestroyWindow(), S_OK);
-        EXPECT_FALSE(IsWindow(window));
+            ASSERT_EQ(made->OvkCreateWindow(host.mainWindow(), &window), S_OK);
+            list = FindWindowExA(window, nullptr, "SysListView32", nullptr);
+            EXPECT_THAT(shown(), ElementsAre("A"));
+            EXPECT_EQ(made->DestroyWindow(), S_OK);
+            EXPECT_FALSE(IsWindow(window));
+            EXPECT_EQ(host.lastSink(), nullptr);
+        }
     }
 }
 

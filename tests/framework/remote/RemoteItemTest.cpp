@@ -5,7 +5,9 @@
 #include "tests/fixture/FrameworkTest.h"
 
 #include <atomic>
+#include <functional>
 #include <future>
+#include <thread>
 
 using namespace standin;
 using testing::Contains;
@@ -98,6 +100,29 @@ TEST_F(RemoteItem, ShowsTheStateThatItFindsWhenItIsBound)
         EXPECT_EQ(m_item->GetConnectionState(), state);
         EXPECT_EQ(host.log().notifications, std::vector<Notification>(state != 0, {kAddress, m_id, 0x804}));
         ASSERT_EQ(bind(kOtherAddress), S_OK);
+    }
+}
+
+// The system goes offline after it has answered the binding's question, and says so before the answer is shown.
+TEST_F(RemoteItem, AChangeReportedAfterTheStateWasReadIsNotUndoneByIt)
+{
+    const std::pair<const char*, std::function<void(const std::function<void()>&)>> deliveries[] = {
+        {"on the binding's thread", [](const auto& report) { report(); }},
+        {"on a thread of its own", [](const auto& report) { std::jthread(report).join(); }},
+    };
+    for (const auto& [where, deliver] : deliveries) {
+        SCOPED_TRACE(where);
+        setConnectionState(kAddress, 1);
+        const GUID id = newId();
+        const auto item = makeItem<SampleRemoteItem>(id, kAddress);
+        host.clearLog();
+        onAnswer("IovRemoteSystem::GetConnectionState", [&] { deliver([] { setConnectionState(kAddress, -1); }); });
+        ASSERT_EQ(item->BindRemoteSystem(openSystem(kAddress).get()), S_OK);
+        onAnswer("IovRemoteSystem::GetConnectionState", nullptr);
+
+        EXPECT_EQ(item->GetConnectionState(), -1);
+        EXPECT_EQ(item->icons(), kOffline);
+        EXPECT_THAT(host.log().notifications, ElementsAre(Notification{kAddress, id, 0x804}));
     }
 }
 

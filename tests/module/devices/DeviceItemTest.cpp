@@ -72,13 +72,17 @@ protected:
     }
 };
 
+/// A row for each device class that the registry enters; EveryClassIsOnTheProvidersListForBothTargets notices one
+/// that has none.
 struct DeviceKind {
     const char* name;
     GUID classId;
-    std::array<int, 3> icons; ///< simulated, present, missing; 0 for the explorer's own
-    bool measures;
-    bool synchronises;
+    std::array<int, 3> icons;  ///< simulated, present, missing; 0 for the explorer's own
+    bool measures;             ///< it has the measurement device's Configure entry and button
+    bool synchronises;         ///< it offers chassis synchronisation to other components
     tStorageClass reportClass; ///< 0 for none
+    Texts menu{};              ///< the context-menu entries of its own, after its base's
+    Texts toolbar{};           ///< the toolbar buttons of its own, after its base's
 };
 
 const DeviceKind kKinds[] = {
@@ -111,9 +115,12 @@ TEST_F(Devices, EveryClassHasItsIconsMenusViewsAndReportOnEverySystem)
             SCOPED_TRACE(Message() << kind.name << " on " << machine);
             const Device shown = device(product(attributes, kind.classId), {}, machine);
 
-            EXPECT_EQ(textsOf(popupMenuOf(shown.item.get())),
-                      kind.measures ? (Texts{L"Help", L"Configure...", L"-"}) : Texts{L"Help"});
-            EXPECT_EQ(textsOf(toolbarOf(shown.item.get())), kind.measures ? (Texts{L"Configure...", L"-"}) : Texts{});
+            Texts menu = kind.measures ? Texts{L"Help", L"Configure...", L"-"} : Texts{L"Help"};
+            Texts toolbar = kind.measures ? Texts{L"Configure...", L"-"} : Texts{};
+            menu.insert(menu.end(), kind.menu.begin(), kind.menu.end());
+            toolbar.insert(toolbar.end(), kind.toolbar.begin(), kind.toolbar.end());
+            EXPECT_EQ(textsOf(popupMenuOf(shown.item.get())), menu);
+            EXPECT_EQ(textsOf(toolbarOf(shown.item.get())), toolbar);
             EXPECT_THAT(viewOrdersOf(shown), ElementsAre(4096));
             EXPECT_EQ(static_cast<bool>(CvlComPtr<ITelvoZELQSync>(shown.item)), kind.synchronises);
 
@@ -144,8 +151,9 @@ TEST_F(Devices, EveryClassIsOnTheProvidersListForBothTargets)
     ASSERT_EQ(provider->GetItemClasses(list.put(), &count), S_OK);
     const std::span classes(list.get(), count);
 
-    EXPECT_EQ(count, 76U);
-    EXPECT_EQ(std::ranges::count(classes, "{5AA38421-5A74-42D7-B9A2-C6AA3B480BDB}"_guid), 28);
+    // Under the explorer's shared device key each class has a record for each target, so a class that the table
+    // lacks shows here.
+    EXPECT_EQ(std::ranges::count(classes, "{5AA38421-5A74-42D7-B9A2-C6AA3B480BDB}"_guid), 2 * std::ssize(kKinds));
     for (const DeviceKind& kind : kKinds)
         EXPECT_EQ(std::ranges::count(classes, kind.classId), 2) << kind.name;
 }

@@ -1,5 +1,6 @@
 // The hidden windows that run posted work on a thread of the explorer's, and what the shutdown leaves of them.
 
+#include "tests/fixture/HiddenWindows.h"
 #include "tests/fixture/StandInTest.h"
 
 #include "provider/Provider.h"
@@ -41,19 +42,11 @@ UniqueHandle newEvent()
     return UniqueHandle(CreateEventA(nullptr, TRUE, FALSE, nullptr));
 }
 
-/// Other threads' windows under the main window send it messages as they come and go.
+/// Waits as the explorer's thread does, answering what other threads send it meanwhile.
 void waitPumping(HANDLE event)
 {
     while (MsgWaitForMultipleObjects(1, &event, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
         pumpMessages();
-}
-
-int hiddenWindowsOf(HWND parent)
-{
-    int count = 0;
-    for (HWND child = nullptr; (child = FindWindowExA(parent, child, nullptr, "CvlTKFuiProvider_tHiddenWindow"));)
-        ++count;
-    return count;
 }
 
 class HiddenWindows : public StandInTest {
@@ -192,7 +185,7 @@ TEST_F(HiddenWindows, NoQueuedFunctionRunsOnceTheShutdownHasBegun)
     EXPECT_EQ(windowsLeftOpenByTheOtherThread(), 0);
 }
 
-// The shutdown waits a while for a busy thread to close its window, and then leaves the window to the thread.
+// The shutdown leaves the window of a busy thread to that thread, without waiting for it.
 TEST_F(HiddenWindows, AWindowWhoseThreadIsBusyPastTheShutdownClosesWhenItsThreadComesBack)
 {
     const UniqueHandle running = newEvent();

@@ -5,7 +5,10 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <future>
 #include <memory>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -104,6 +107,27 @@ TEST_F(Windows, AnObjectThatGoesDuringItsDefaultProcessingIsLeftAlone)
 
     EXPECT_THAT(storage, testing::Each(0xDD));
     EXPECT_EQ(ask(plain.get()), 1);
+}
+
+// The thread is still inside the window's message when the window changes hands, and so still in its procedure.
+TEST_F(Windows, AWindowSubclassedAgainInsideItsMessageIsInUseUntilItsThreadLeaves)
+{
+    const LONG_PTR original = GetWindowLongPtrA(plain.get(), GWLP_WNDPROC);
+    ASSERT_TRUE(first.SubclassWindow(plain.get()));
+    std::optional<bool> letGoInside;
+    first.onMessage = [&](UINT message) {
+        if (message != kAsk)
+            return;
+        first.UnsubclassWindow();
+        if (second.SubclassWindow(plain.get()))
+            std::jthread([&] { letGoInside = second.UnsubclassUnlessInUse(); }).join();
+    };
+    ask(plain.get());
+    EXPECT_EQ(letGoInside, false);
+    EXPECT_EQ(ask(plain.get()), 2);
+
+    EXPECT_TRUE(std::async(std::launch::async, [&] { return second.UnsubclassUnlessInUse(); }).get());
+    EXPECT_EQ(GetWindowLongPtrA(plain.get(), GWLP_WNDPROC), original);
 }
 
 TEST_F(Windows, AfterAFailedCreationTheObjectIsStillTheCallers)
