@@ -218,24 +218,21 @@ void CGXPropPage::OnPaint() const noexcept
     const CvlPaintDC paintNothing(GetSafeHwnd());
 }
 
+LRESULT CGXPropPage::OnLaunch(const LaunchRequest& request)
+{
+    if (request.message == kLaunchMessages.sheet)
+        return runSubSheet(request, m_handles, m_host, GetSafeHwnd(), m_object.get(), IDS_ACCESSORY_CONFIGURATION);
+    if (request.message == kLaunchMessages.messageBox) {
+        tStatus2 dropped;
+        return runMessageBoxPanel(request, m_handles, m_host, *this, controls(), dropped);
+    }
+    return runSubPanel(request, m_handles, m_host, GetSafeHwnd());
+}
+
 LRESULT CGXPropPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == kLaunchMessages.subPanel) {
-        return m_dispatcher.serve(message, [&](const LaunchRequest& request) {
-            return runSubPanel(request, m_handles, m_host, GetSafeHwnd());
-        });
-    }
-    if (message == kLaunchMessages.sheet) {
-        return m_dispatcher.serve(message, [&](const LaunchRequest& request) {
-            return runSubSheet(request, m_handles, m_host, GetSafeHwnd(), m_object.get(), IDS_ACCESSORY_CONFIGURATION);
-        });
-    }
-    if (message == kLaunchMessages.messageBox) {
-        return m_dispatcher.serve(message, [&](const LaunchRequest& request) {
-            tStatus2 dropped;
-            return runMessageBoxPanel(request, m_handles, m_host, *this, controls(), dropped);
-        });
-    }
+    if (m_dispatcher.announces(message))
+        return m_dispatcher.serve([this](const LaunchRequest& request) { return OnLaunch(request); });
 
     switch (message) {
     case WM_PAINT:
@@ -245,6 +242,7 @@ LRESULT CGXPropPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         FitFrontPanel();
         break;
     case WM_DESTROY:
+        m_dispatcher.close();
         StopPanel();
         break;
     default:

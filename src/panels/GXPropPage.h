@@ -48,6 +48,7 @@ private:
     void OnOK() override;
     void OnCatchUp() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnLaunch(const LaunchRequest& request);
 
     void SetControls(const char* dispatchData);
     std::wstring FindCaption(const std::string& spec) const;

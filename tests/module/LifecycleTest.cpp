@@ -168,6 +168,8 @@ TEST_F(Lifecycle, RunsFromLoadingToUnloadingTwiceInOneProcess)
 // back to it only after the module has gone.
 TEST_F(Lifecycle, AHiddenWindowLeftToABusyThreadKeepsNoCodeOfTheUnloadedModule)
 {
+    if (pumpsOnEveryCall())
+        GTEST_SKIP() << "the assistant's second post runs the first one's work, which the assistant waits for after it";
     const HWND mainWindow = host.mainWindow();
     const auto newEvent = [] { return UniqueHandle(CreateEventA(nullptr, TRUE, FALSE, nullptr)); };
     const UniqueHandle running = newEvent(), release = newEvent(), firstDispatched = newEvent();
@@ -1119,9 +1121,12 @@ protected:
 TEST_F(Exports, BrowsingAsksTheHostOnceTheMessageIsHandled)
 {
     NEEDS_THE_CURRENT_PROVIDER();
-    for (const char* text : {"0A806145-1bf3-3A50-0B5E-F969F56C8E2A", "0A806145", static_cast<const char*>(nullptr)})
-        call("_pvBrowseToItem@4", text);
-    EXPECT_THAT(host.log().notifications, IsEmpty());
+    const char* const texts[] = {"0A806145-1bf3-3A50-0B5E-F969F56C8E2A", "0A806145", nullptr};
+    for (std::size_t before = 0; before < std::size(texts); ++before) {
+        call("_pvBrowseToItem@4", texts[before]);
+        // The host's services may pump as a later call asks for the main window, which handles the earlier messages.
+        EXPECT_LE(host.log().notifications.size(), before) << "a call asks the host itself";
+    }
 
     pumpMessages();
     EXPECT_THAT(host.log().notifications,
@@ -1148,6 +1153,8 @@ TEST_F(Exports, EveryDeletionRunsOnceFromWhicheverThreadItWasPosted)
 
 TEST_F(Exports, WorkThatIsStillQueuedAtShutdownNeverRuns)
 {
+    if (pumpsOnEveryCall())
+        GTEST_SKIP() << "the shutdown's first call of the host runs what is queued before the shutdown gets to it";
     const GUID task = addTask(L"Task");
     requestDeletion(task);
     host.disconnect();
