@@ -595,6 +595,11 @@ TEST_F(Sheet, CallsItsPagesPanelsInOrderWhicheverCallPumpsAndWhateverTheUserDoes
         EXPECT_THAT(calls::since(mark), ElementsAreArray(calls::apply(w))) << "as soon as the call returns";
     };
     const PanelAction ownerGoes = [&](ScriptedPanel&) { owner.reset(); };
+    // As a program may: the page turned to is made by the control inside the call, and told of Apply at once after.
+    const PanelAction turnsAndApplies = [&](ScriptedPanel&) {
+        sheet->SetActivePage(1);
+        SendMessageA(sheet->GetSafeHwnd(), PSM_PRESSBUTTON, PSBTN_APPLYNOW, 0);
+    };
 
     struct Row {
         const char* user;
@@ -629,6 +634,13 @@ TEST_F(Sheet, CallsItsPagesPanelsInOrderWhicheverCallPumpsAndWhateverTheUserDoes
          {},
          IDCANCEL,
          calls::join({opened, calls::apply(w), calls::activate(w), calls::stop(w)})},
+        // A page's panel starts before the page is told of Apply, as the control made the page before it told it.
+        {"changes, turns and applies within one message, and cancels",
+         {enters, turnsAndApplies},
+         {pressesSheetButton(IDCANCEL)},
+         IDCANCEL,
+         calls::join(
+             {opened, calls::apply(w), calls::start(t), calls::findNothingToApply(t), calls::activate(t), stopsBoth})},
         {"changes and cancels",
          {enters, pressesSheetButton(IDCANCEL)},
          {},
