@@ -691,6 +691,49 @@ TEST_F(Sheet, CallsItsPagesPanelsInOrderWhicheverCallPumpsAndWhateverTheUserDoes
     }
 }
 
+TEST_F(Sheet, OpensNoMoreOnceAProgramHasPressedOkOrCancelAsTheFirstPageStarts)
+{
+    // The sheet is still hidden as its first page's panel starts, and a call of the panel may pump a message in which a
+    // program presses a button of the sheet. The sheet has then been confirmed or cancelled, as a modal sheet whose
+    // start ended it: it must not open after all and leave the user a second choice.
+    struct Case {
+        int button;
+        PanelAction otherwise; ///< what the user would do if the sheet opened
+        int result;
+        std::vector<std::string> calls;
+    };
+    const std::string w = "Wide.gxt";
+    for (const auto& [button, otherwise, result, expected] : {
+             Case{PSBTN_OK, pressesSheetButton(IDCANCEL), IDOK,
+                  calls::join({calls::start(w), calls::apply(w), calls::stop(w)})},
+             Case{PSBTN_CANCEL, pressesSheetButton(IDOK), IDCANCEL, calls::join({calls::start(w), calls::stop(w)})},
+         }) {
+        SCOPED_TRACE(button == PSBTN_OK ? "OK" : "Cancel");
+        CGXPropSheet closing{openObject(device).get(),    config.get(), 22, nullptr,
+                             provider->GetHostServices(), mainWindow};
+        bool pressed = false;
+        onCall("IvlPVBroker::SetFrontPanelOpen", [&] {
+            if (std::exchange(pressed, true))
+                return;
+            lastPanel(L"Wide.gxt")->enter(L"Caption", L"changed");
+            SendMessageA(closing.GetSafeHwnd(), PSM_PRESSBUTTON, button, 0);
+        });
+        bool opened = false;
+        wide.readyAfterPolls = 1;
+        wide.user = {[&](ScriptedPanel& page) {
+            opened = true;
+            otherwise(page);
+        }};
+        closing.AddPage("Wide.gxt");
+        const std::size_t mark = panelCalls().size();
+
+        EXPECT_EQ(closing.DoModal(), result);
+        onCall("IvlPVBroker::SetFrontPanelOpen", {});
+        EXPECT_FALSE(opened) << "the sheet opened after it had been closed";
+        EXPECT_THAT(calls::since(mark), ElementsAreArray(expected));
+    }
+}
+
 /// The places where a process looks for libraries cannot be put back.
 using SheetIsolated = Sheet;
 
