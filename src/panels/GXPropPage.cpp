@@ -196,6 +196,11 @@ void CGXPropPage::ActivatePanel() noexcept
 
 void CGXPropPage::OnOK()
 {
+    // The control made the page before it told it of the button, also when both came within one message.
+    if (m_start == PanelStart::Due)
+        StartPanel();
+    if (!GetSafeHwnd())
+        return;
     if (controls().isSet(control::kIsModified)) {
         controls().write(control::kApplyChanges, true);
         controls().write(control::kIsModified, false);

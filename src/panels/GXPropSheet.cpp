@@ -64,9 +64,10 @@ SIZE CGXPropSheet::GetLargestFrontPanel() const noexcept
 BOOL CGXPropSheet::OnInitDialog()
 {
     SIZE pageSize = GetLargestFrontPanel();
-    // Before the sheet is laid out and shown, the first page's panel starts, which may see the sheet go.
+    // Before the sheet is laid out and shown, the first page's panel starts, which may see the sheet go or closed. A
+    // closed one is not made to show a page again.
     const BOOL result = CPropertySheet::OnInitDialog();
-    if (!GetSafeHwnd())
+    if (!IsOpen())
         return result;
     AddStyle(0, WS_EX_CONTROLPARENT);
 

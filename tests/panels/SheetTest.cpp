@@ -595,6 +595,11 @@ TEST_F(Sheet, CallsItsPagesPanelsInOrderWhicheverCallPumpsAndWhateverTheUserDoes
         EXPECT_THAT(calls::since(mark), ElementsAreArray(calls::apply(w))) << "as soon as the call returns";
     };
     const PanelAction ownerGoes = [&](ScriptedPanel&) { owner.reset(); };
+    // As a program may: the page turned to is made by the control inside the call, and told of Apply at once after.
+    const PanelAction turnsAndApplies = [&](ScriptedPanel&) {
+        sheet->SetActivePage(1);
+        SendMessageA(sheet->GetSafeHwnd(), PSM_PRESSBUTTON, PSBTN_APPLYNOW, 0);
+    };
 
     struct Row {
         const char* user;
@@ -629,6 +634,13 @@ TEST_F(Sheet, CallsItsPagesPanelsInOrderWhicheverCallPumpsAndWhateverTheUserDoes
          {},
          IDCANCEL,
          calls::join({opened, calls::apply(w), calls::activate(w), calls::stop(w)})},
+        // A page's panel starts before the page is told of Apply, as the control made the page before it told it.
+        {"changes, turns and applies within one message, and cancels",
+         {enters, turnsAndApplies},
+         {pressesSheetButton(IDCANCEL)},
+         IDCANCEL,
+         calls::join(
+             {opened, calls::apply(w), calls::start(t), calls::findNothingToApply(t), calls::activate(t), stopsBoth})},
         {"changes and cancels",
          {enters, pressesSheetButton(IDCANCEL)},
          {},
@@ -676,6 +688,49 @@ TEST_F(Sheet, CallsItsPagesPanelsInOrderWhicheverCallPumpsAndWhateverTheUserDoes
         }
         if (*pumping)
             onCall(pumping, {});
+    }
+}
+
+TEST_F(Sheet, OpensNoMoreOnceAProgramHasPressedOkOrCancelAsTheFirstPageStarts)
+{
+    // The sheet is still hidden as its first page's panel starts, and a call of the panel may pump a message in which a
+    // program presses a button of the sheet. The sheet has then been confirmed or cancelled, as a modal sheet whose
+    // start ended it: it must not open after all and leave the user a second choice.
+    struct Case {
+        int button;
+        PanelAction otherwise; ///< what the user would do if the sheet opened
+        int result;
+        std::vector<std::string> calls;
+    };
+    const std::string w = "Wide.gxt";
+    for (const auto& [button, otherwise, result, expected] : {
+             Case{PSBTN_OK, pressesSheetButton(IDCANCEL), IDOK,
+                  calls::join({calls::start(w), calls::apply(w), calls::stop(w)})},
+             Case{PSBTN_CANCEL, pressesSheetButton(IDOK), IDCANCEL, calls::join({calls::start(w), calls::stop(w)})},
+         }) {
+        SCOPED_TRACE(button == PSBTN_OK ? "OK" : "Cancel");
+        CGXPropSheet closing{openObject(device).get(),    config.get(), 22, nullptr,
+                             provider->GetHostServices(), mainWindow};
+        bool pressed = false;
+        onCall("IvlPVBroker::SetFrontPanelOpen", [&] {
+            if (std::exchange(pressed, true))
+                return;
+            lastPanel(L"Wide.gxt")->enter(L"Caption", L"changed");
+            SendMessageA(closing.GetSafeHwnd(), PSM_PRESSBUTTON, button, 0);
+        });
+        bool opened = false;
+        wide.readyAfterPolls = 1;
+        wide.user = {[&](ScriptedPanel& page) {
+            opened = true;
+            otherwise(page);
+        }};
+        closing.AddPage("Wide.gxt");
+        const std::size_t mark = panelCalls().size();
+
+        EXPECT_EQ(closing.DoModal(), result);
+        onCall("IvlPVBroker::SetFrontPanelOpen", {});
+        EXPECT_FALSE(opened) << "the sheet opened after it had been closed";
+        EXPECT_THAT(calls::since(mark), ElementsAreArray(expected));
     }
 }
 

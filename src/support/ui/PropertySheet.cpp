@@ -110,11 +110,19 @@ int CPropertySheet::DoModal()
     if (FAILED(guarded([this] { OnInitDialog(); })))
         return kNotOpened;
 
-    ShowWindow(GetSafeHwnd(), SW_SHOWNORMAL);
+    // A sheet that was closed as it opened has had its answer, as a modal one would.
+    if (IsOpen())
+        ShowWindow(GetSafeHwnd(), SW_SHOWNORMAL);
     const int result = RunModalLoop();
     TellConfirmedPages(false);
     CatchUp();
     return result;
+}
+
+bool CPropertySheet::IsOpen() const noexcept
+{
+    // A modeless sheet says that the user has closed it by having no current page.
+    return GetSafeHwnd() && SendMessageA(GetSafeHwnd(), PSM_GETCURRENTPAGEHWND, 0, 0);
 }
 
 int CPropertySheet::GetActiveIndex() const noexcept
@@ -223,8 +231,7 @@ LRESULT CPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 int CPropertySheet::RunModalLoop() noexcept
 {
-    // A modeless sheet says that the user has closed it by having no current page.
-    while (GetSafeHwnd() && SendMessageA(GetSafeHwnd(), PSM_GETCURRENTPAGEHWND, 0, 0)) {
+    while (IsOpen()) {
         MSG message{};
         if (GetMessageA(&message, nullptr, 0, 0) <= 0) {
             PostQuitMessage(static_cast<int>(message.wParam));

@@ -79,13 +79,16 @@ public:
     /// A WM_QUIT cancels the sheet and is posted again.
     int DoModal();
 
+    /// The sheet has its window, and the user has not yet closed it.
+    bool IsOpen() const noexcept;
     /// -1 while the sheet is not open.
     int GetActiveIndex() const noexcept;
     void SetActivePage(int index) const noexcept;
 
 protected:
     /// Creates the sheet's window, still hidden, and its first page, which then catches up, or throws. An override may
-    /// prepare before it calls this, and lay the sheet out afterwards.
+    /// prepare before it calls this, and lay the sheet out afterwards while it IsOpen: the first page may see the sheet
+    /// go, or a program press one of its buttons, as it catches up.
     virtual BOOL OnInitDialog();
 
     /// Has the pages catch up with what the control has done, unless it is inside one of the control's calls.
