@@ -75,7 +75,7 @@ protected:
     PanelScript& wide = definePanel(L"Wide.gxt", PanelKind::Page);
     PanelScript& tall = definePanel(L"Tall.gxt", PanelKind::Page);
     const UniqueConfigHandle config{pvInitializeSessionWithURL("", status.codeWord())};
-    CGXPropSheet sheet{openObject(device).get(), config.get(), 22, nullptr, provider->GetHostServices(), mainWindow};
+    CGXPropSheet sheet{openObject(device).get(), config.get(), 22, nullptr, provider->hostLink(), mainWindow};
 };
 
 TEST_F(Sheet, TakesTheLargestWidthAndHeightOfItsPanels)
@@ -115,8 +115,7 @@ TEST_F(Sheet, TakesTheLargestWidthAndHeightWhicheverPagesTheyComeFrom)
     std::array<const char*, 3> order{"Small.gxt", "Tall.gxt", "Wide.gxt"};
     do {
         SCOPED_TRACE(formatText("%s %s %s", order[0], order[1], order[2]));
-        CGXPropSheet ordered(openObject(device).get(), config.get(), 22, nullptr, provider->GetHostServices(),
-                             mainWindow);
+        CGXPropSheet ordered(openObject(device).get(), config.get(), 22, nullptr, provider->hostLink(), mainWindow);
         const PanelAction measures = [&](ScriptedPanel& page) {
             const HWND window = ordered.GetSafeHwnd();
             EXPECT_EQ(sizeOf(screenRectOf(GetDlgItem(window, 0x3020))), (SIZE{508, 326}));
@@ -187,7 +186,7 @@ TEST_F(Sheet, PageWritesItsControlsInOrder)
 
     tall.controls.erase(L"tarvenHandle");
     const GUID task = addTask(L"Task");
-    CGXPropSheet(openObject(task).get(), config.get(), 22, "data", provider->GetHostServices(), mainWindow)
+    CGXPropSheet(openObject(task).get(), config.get(), 22, "data", provider->hostLink(), mainWindow)
         .AddPage("Tall.gxt");
     EXPECT_THAT(writesTo(L"Tall.gxt"), ElementsAre("OVS Object: string " + GuidToPlainText(task),
                                                    "configHandle: u32 " + std::to_string(config.get()),
@@ -402,7 +401,7 @@ TEST_F(SheetFirstPaintIsolated, OnlyTheFirstPageEverPaintedActivatesItsPanelOnPa
                  turnsToPage(0)};
     EXPECT_EQ(run(), IDCANCEL);
 
-    CGXPropSheet later(openObject(device).get(), config.get(), 22, nullptr, provider->GetHostServices(), mainWindow);
+    CGXPropSheet later(openObject(device).get(), config.get(), 22, nullptr, provider->hostLink(), mainWindow);
     tall.user = {[&](ScriptedPanel& page) {
                      UpdateWindow(GetParent(page.frontPanel()));
                      paints(page);
@@ -449,8 +448,7 @@ TEST_F(Sheet, EndsCleanlyWhenItsOwnerGoesWhileAPageCallsItsPanel)
         UniqueWindow owner(
             CreateWindowA("STATIC", "Owner", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr));
         const HWND ownerWindow = owner.get();
-        CGXPropSheet orphan{openObject(device).get(),    config.get(), 22, nullptr,
-                            provider->GetHostServices(), ownerWindow};
+        CGXPropSheet orphan{openObject(device).get(), config.get(), 22, nullptr, provider->hostLink(), ownerWindow};
         bool inControl = false;
         const auto ownerGoesInTheCall = [&] {
             onCall(call, [&] {
@@ -493,7 +491,7 @@ TEST_F(Sheet, EndsCleanlyWhenItsOwnerGoesWhileAPageCallsItsPanel)
         EXPECT_THAT(openFrames(), IsEmpty());
 
         // The process is still sound for the next sheet.
-        CGXPropSheet next{openObject(device).get(), config.get(), 22, nullptr, provider->GetHostServices(), mainWindow};
+        CGXPropSheet next{openObject(device).get(), config.get(), 22, nullptr, provider->hostLink(), mainWindow};
         wide.user = {[&](ScriptedPanel&) { next.SetActivePage(1); }};
         tall.user = {pressesSheetButton(IDCANCEL)};
         next.AddPage("Wide.gxt");
