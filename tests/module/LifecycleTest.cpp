@@ -1118,6 +1118,7 @@ TEST_F(Exports, EveryDeletionRunsOnceFromWhicheverThreadItWasPosted)
 
 TEST_F(Exports, WorkThatIsStillQueuedAtShutdownNeverRuns)
 {
+    NEEDS_THE_CURRENT_PROVIDER();
     const GUID task = addTask(L"Task");
     requestDeletion(task);
     host.disconnect();
@@ -1211,6 +1212,7 @@ TEST_F(Exports, ADeletionThatTheShutdownOvertakesKeepsItsSessionToTheEnd)
 
 TEST_F(Exports, AStrayDispatchMessageIsIgnored)
 {
+    NEEDS_THE_CURRENT_PROVIDER();
     call("_pvBrowseToItem@4", "");
     const HWND hidden = FindWindowExA(host.mainWindow(), nullptr, nullptr, "CvlTKFuiProvider_tHiddenWindow");
     SendMessageA(hidden, RegisterWindowMessageA("VL:OVK:RootDispatchMsg"), 0, 0x1234);
