@@ -6,6 +6,7 @@
 #   ...Alone...      nothing runs beside it, since it uses named objects that all programs share
 #   ...Abroad...     it runs for a user of each of the module's other languages as well
 #   ...InJapanese... it runs only for a Japanese user, whose code page has characters of two bytes
+#   ...HeapChecked... the heap fills what is freed and checks it, so that HeapValidate finds a write after the free
 
 function(register_test name filter)
     set(locale en_US)
@@ -23,6 +24,9 @@ function(register_test name filter)
             set_tests_properties("${prefix}.${name}.${locale}" PROPERTIES
                 TIMEOUT 300 ENVIRONMENT "OANOCACHE=1;LC_ALL=${locale}.UTF-8")
         endforeach()
+    endif()
+    if(name MATCHES "HeapChecked")
+        set_tests_properties(${runs} PROPERTIES ENVIRONMENT "OANOCACHE=1;LC_ALL=${locale}.UTF-8;WINEDEBUG=-all,warn+heap")
     endif()
     if(name MATCHES "WithFocus|Alone")
         set_tests_properties(${runs} PROPERTIES RUN_SERIAL ON)

@@ -24,11 +24,6 @@ const LaunchMessages kLaunchMessages{
     .paramInWParam = true,
 };
 
-// Posted by a page that the sheet control has made or made active, so that its panel is called outside the
-// control's calls.
-const UINT kStartPanelMessage = RegisterWindowMessageA("CGXPropPage::StartPanel");
-const UINT kActivatePanelMessage = RegisterWindowMessageA("CGXPropPage::ActivatePanel");
-
 constexpr DWORD kStartDelayMs = 150;
 constexpr DWORD kPollMs = 50;
 constexpr DWORD kHelpFileBufferSize = 256;
@@ -118,18 +113,43 @@ void CGXPropPage::SetControls(const char* dispatchData)
     writeRemoteTarget(panel, m_handles.config, targetStatus);
 }
 
+// The control makes the page and shows it inside its own calls, and a call of the panel may pump a message in which
+// the explorer destroys the sheet's owner, and with it the control. So the page notes what it was told, and starts and
+// activates its panel as it catches up, once the control has returned.
 BOOL CGXPropPage::OnInitDialog()
 {
     const BOOL result = CPropertyPage::OnInitDialog();
-    m_startDue = true;
-    PostMessageA(GetSafeHwnd(), kStartPanelMessage, 0, 0);
+    m_start = PanelStart::Due;
+    CatchUpLater();
     return result;
+}
+
+bool CGXPropPage::OnSetActive()
+{
+    const bool result = CPropertyPage::OnSetActive();
+    m_activationDue = true;
+    CatchUpLater();
+    return result;
+}
+
+void CGXPropPage::OnCatchUp()
+{
+    if (m_start == PanelStart::Due)
+        StartPanel();
+    if (!m_activationDue)
+        return;
+    // A showing that has ended activates nothing, so that the panel activated last is that of the page on show. One
+    // whose start is still running is activated by that start's own catching up, as soon as it is done.
+    if (!IsOnShow())
+        m_activationDue = false;
+    else if (m_start == PanelStart::Done && std::exchange(m_activationDue, false))
+        ActivatePanel();
 }
 
 void CGXPropPage::StartPanel() noexcept
 {
-    if (!GetSafeHwnd() || !std::exchange(m_startDue, false))
-        return;
+    m_start = PanelStart::Running;
+    const ScopeExit done([this] { m_start = PanelStart::Done; });
 
     // Each call may pump a message in which the explorer destroys the sheet's owner, and this page with the sheet.
     // The page's end has then stopped the panel, and what was started after that is stopped the same way.
@@ -167,21 +187,11 @@ void CGXPropPage::StopPanel() noexcept
         panel.callBroker(&IvlPVBroker::RemoveFrontPanel, frontPanel);
 }
 
-bool CGXPropPage::OnSetActive()
-{
-    const bool result = CPropertyPage::OnSetActive();
-    ++m_activationsDue;
-    PostMessageA(GetSafeHwnd(), kActivatePanelMessage, 0, 0);
-    return result;
-}
-
 void CGXPropPage::ActivatePanel() noexcept
 {
-    for (; m_activationsDue > 0 && GetSafeHwnd(); --m_activationsDue) {
-        controls().activate(GetSafeHwnd());
-        if (m_frontPanel)
-            SetWindowPos(m_frontPanel, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
-    }
+    controls().activate(GetSafeHwnd());
+    if (m_frontPanel)
+        SetWindowPos(m_frontPanel, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_SHOWWINDOW);
 }
 
 void CGXPropPage::OnOK()
@@ -208,33 +218,21 @@ void CGXPropPage::OnPaint() const noexcept
     const CvlPaintDC paintNothing(GetSafeHwnd());
 }
 
+LRESULT CGXPropPage::OnLaunch(const LaunchRequest& request)
+{
+    if (request.message == kLaunchMessages.sheet)
+        return runSubSheet(request, m_handles, m_host, GetSafeHwnd(), m_object.get(), IDS_ACCESSORY_CONFIGURATION);
+    if (request.message == kLaunchMessages.messageBox) {
+        tStatus2 dropped;
+        return runMessageBoxPanel(request, m_handles, m_host, *this, controls(), dropped);
+    }
+    return runSubPanel(request, m_handles, m_host, GetSafeHwnd());
+}
+
 LRESULT CGXPropPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == kLaunchMessages.subPanel) {
-        return m_dispatcher.serve(message, [&](const LaunchRequest& request) {
-            return runSubPanel(request, m_handles, m_host, GetSafeHwnd());
-        });
-    }
-    if (message == kLaunchMessages.sheet) {
-        return m_dispatcher.serve(message, [&](const LaunchRequest& request) {
-            return runSubSheet(request, m_handles, m_host, GetSafeHwnd(), m_object.get(), IDS_ACCESSORY_CONFIGURATION);
-        });
-    }
-    if (message == kLaunchMessages.messageBox) {
-        return m_dispatcher.serve(message, [&](const LaunchRequest& request) {
-            tStatus2 dropped;
-            return runMessageBoxPanel(request, m_handles, m_host, *this, controls(), dropped);
-        });
-    }
-
-    if (message == kStartPanelMessage) {
-        StartPanel();
-        return 0;
-    }
-    if (message == kActivatePanelMessage) {
-        ActivatePanel();
-        return 0;
-    }
+    if (m_dispatcher.announces(message))
+        return m_dispatcher.serve([this](const LaunchRequest& request) { return OnLaunch(request); });
 
     switch (message) {
     case WM_PAINT:
@@ -244,6 +242,7 @@ LRESULT CGXPropPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         FitFrontPanel();
         break;
     case WM_DESTROY:
+        m_dispatcher.close();
         StopPanel();
         break;
     default:

@@ -31,25 +31,30 @@ public:
 
     Panel controls() const noexcept { return m_panel.panel(); }
 
-    /// Starts the panel of a page that the sheet control has just made, once the control has returned: a call of the
-    /// panel may pump a message in which the explorer destroys the sheet's owner, and with it the sheet, which the
-    /// control must not see inside its own calls. Does nothing for a page that has gone or has started already.
-    void StartPanel() noexcept;
-    /// In the same way, activates the panel of a page as often as the control has made the page active since.
-    void ActivatePanel() noexcept;
-
     /// 0 for a page without help.
     std::uint32_t GetHelpContext() const noexcept { return m_helpContext; }
     const std::string& GetHelpFile() const noexcept { return m_helpFile; }
 
 private:
+    /// How far the panel has come since the sheet control made the page's window.
+    enum class PanelStart {
+        NotDue, ///< the page has no window yet
+        Due,
+        Running, ///< its calls are under way, and may pump
+        Done,    ///< or given up
+    };
+
     BOOL OnInitDialog() override;
     bool OnSetActive() override;
     void OnOK() override;
+    void OnCatchUp() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnLaunch(const LaunchRequest& request);
 
     void SetControls(const char* dispatchData);
     std::wstring FindCaption(const std::string& spec) const;
+    void StartPanel() noexcept;
+    void ActivatePanel() noexcept;
     void StopPanel() noexcept;
     void FitFrontPanel() const noexcept;
     void OnPaint() const noexcept;
@@ -60,8 +65,8 @@ private:
     std::uint32_t m_helpContext = 0;
     std::string m_helpFile;
     HWND m_frontPanel = nullptr;
-    bool m_startDue = false;  ///< the page has its window, and its panel has not been started
-    int m_activationsDue = 0; ///< the activations that the sheet control asked for and the page has not yet done
+    PanelStart m_start = PanelStart::NotDue;
+    bool m_activationDue = false; ///< the control has shown the page, and its panel is yet to be activated for that
     tGXPropPageObserverDispatcher m_dispatcher{*this};
     OpenPanel m_panel; ///< last, so that it is closed before what it may call back goes
 };

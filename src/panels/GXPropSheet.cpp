@@ -64,11 +64,8 @@ SIZE CGXPropSheet::GetLargestFrontPanel() const noexcept
 BOOL CGXPropSheet::OnInitDialog()
 {
     SIZE pageSize = GetLargestFrontPanel();
-    const BOOL result = CPropertySheet::OnInitDialog();
     // Before the sheet is laid out and shown, the first page's panel starts, which may see the sheet go.
-    CGXPropPage& first = *m_pages.front();
-    first.StartPanel();
-    first.ActivatePanel();
+    const BOOL result = CPropertySheet::OnInitDialog();
     if (!GetSafeHwnd())
         return result;
     AddStyle(0, WS_EX_CONTROLPARENT);
@@ -88,7 +85,7 @@ BOOL CGXPropSheet::OnInitDialog()
     AddStyle(WS_CLIPCHILDREN);
     TrimAndCentre();
     SetActivePage(0);
-    first.ActivatePanel();
+    CatchUp();
     return result;
 }
 

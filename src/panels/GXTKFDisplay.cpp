@@ -78,9 +78,10 @@ LRESULT CovGXTKFDisplay::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             ResizeFrontPanel(controls(), frontPanel, clientSizeOf(GetSafeHwnd()));
         return Default(message, wParam, lParam);
     }
-    if (message == kMessageLaunchMessageBox)
-        return m_dispatcher.serve(message,
-                                  [&](const LaunchRequest& request) { return OnLaunchModalMessageBox(request); });
+    if (message == WM_DESTROY)
+        m_dispatcher.close();
+    if (m_dispatcher.announces(message))
+        return m_dispatcher.serve([this](const LaunchRequest& request) { return OnLaunchModalMessageBox(request); });
     if (message == kMessageRename) {
         tStatus2 dropped;
         WriteDeviceIdentifier(lParam ? *reinterpret_cast<tStatus2*>(lParam) : dropped);

@@ -38,12 +38,59 @@ void noteOptions(const char* operation, const wchar_t* control, Options options)
 /// caller gave a panel that was open, so that is no misuse of the call.
 std::atomic<unsigned> g_callsBegun = 0;
 thread_local unsigned t_currentCall = 0;
+thread_local bool t_callUnderWay = false;
+
+/// Marks the thread as inside a call of the broker, for as long as the call lasts.
+class CallUnderWay {
+public:
+    CallUnderWay() noexcept : m_outer(std::exchange(t_callUnderWay, true)) {}
+    ~CallUnderWay() { t_callUnderWay = m_outer; }
+    CallUnderWay(const CallUnderWay&) = delete;
+    CallUnderWay& operator=(const CallUnderWay&) = delete;
+
+private:
+    const bool m_outer;
+};
+
+std::string programOf(const Panel* panel)
+{
+    return panel ? narrow(panel->program(), CP_UTF8) : "none";
+}
+
+/// As a call that concerns the panel of `ref` begins.
+void notePanelCall(GXRef ref, const std::string& call) noexcept
+{
+    guarded([&] {
+        const LockedEnvironment locked;
+        const bool known = ref != 0 && ref <= locked->panels.size();
+        locked->panelCalls.push_back(programOf(known ? locked->panels[ref - 1].get() : nullptr) + ' ' + call);
+    });
+}
+
+/// The same for a call that names a panel by its front panel, or by the window that holds it.
+void notePanelCall(HWND window, const std::string& call) noexcept
+{
+    guarded([&] {
+        const LockedEnvironment locked;
+        const auto found = std::ranges::find_if(locked->panels, [window](const std::shared_ptr<Panel>& panel) {
+            const HWND frontPanel = panel->frontPanel();
+            return frontPanel && (frontPanel == window || GetParent(frontPanel) == window);
+        });
+        locked->panelCalls.push_back(programOf(found != locked->panels.end() ? found->get() : nullptr) + ' ' + call);
+    });
+}
+
+std::string withControl(const char* operation, const wchar_t* control)
+{
+    return std::string(operation) + ' ' + narrow(orEmpty(control), CP_UTF8);
+}
 
 HRESULT answer(const char* operation, Options options, Error error, const std::function<void()>& body,
                OnFault onFault = OnFault::Skip, const wchar_t* control = nullptr) noexcept
 {
     const unsigned outerCall = std::exchange(t_currentCall, ++g_callsBegun);
     const ScopeExit backToOuterCall([&] { t_currentCall = outerCall; });
+    const CallUnderWay underWay;
     return guarded([&]() -> HRESULT {
         noteOptions(operation, control, options);
         const std::string call = std::string("IvlPVBroker::") + operation;
@@ -133,6 +180,7 @@ T readControl(GXRef ref, const wchar_t* name)
 HRESULT writeControl(const char* operation, GXRef ref, const wchar_t* name, const ControlValue& value, Options options,
                      Error error) noexcept
 {
+    notePanelCall(ref, withControl(operation, name));
     return answer(
         operation, options, error,
         [&] { panelOf(ref)->write(name, value, options ? std::to_array(options->words) : OptionsBlock{}); },
@@ -168,18 +216,21 @@ public:
     STDMETHODIMP InsertFrontPanel(GXRef ref, OvkWord, HWND parent, HWND* frontPanel, Options options,
                                   Error error) noexcept override
     {
+        notePanelCall(ref, "InsertFrontPanel");
         return answer("InsertFrontPanel", options, error,
                       whileWindowLasts(parent, [&] { *frontPanel = panelOf(ref)->createFrontPanel(parent); }));
     }
 
     STDMETHODIMP EmbedFrontPanel(GXRef ref, OvkWord, HWND host, OvkWord, Options options, Error error) noexcept override
     {
+        notePanelCall(ref, "EmbedFrontPanel");
         return answer("EmbedFrontPanel", options, error,
                       whileWindowLasts(host, [&] { panelOf(ref)->createFrontPanel(host); }));
     }
 
     STDMETHODIMP AttachFrontPanel(GXRef ref, OvkWord, HWND frontPanel, Options options, Error error) noexcept override
     {
+        notePanelCall(ref, "AttachFrontPanel");
         return answer("AttachFrontPanel", options, error, whileWindowLasts(frontPanel, [&] {
                           if (panelOf(ref) != panelOf(frontPanel))
                               complain("a panel was attached to another's front panel");
@@ -188,23 +239,27 @@ public:
 
     STDMETHODIMP SetFrontPanelOpen(GXRef ref, BOOL open, Options options, Error error) noexcept override
     {
+        notePanelCall(ref, open ? "SetFrontPanelOpen true" : "SetFrontPanelOpen false");
         return answer("SetFrontPanelOpen", options, error,
                       [&] { ShowWindow(panelOf(ref)->frontPanel(), open ? SW_SHOWNA : SW_HIDE); });
     }
 
     STDMETHODIMP RunGX(GXRef ref, BOOL wait, Options options, Error error) noexcept override
     {
+        notePanelCall(ref, "RunGX");
         return answer("RunGX", options, error, [&] { panelOf(ref)->run(wait); });
     }
 
     STDMETHODIMP GetExecState(GXRef ref, GXExecState* state, Options options, Error error) noexcept override
     {
+        notePanelCall(ref, "GetExecState");
         return answer("GetExecState", options, error, [&] { *state = panelOf(ref)->pollState(); });
     }
 
     STDMETHODIMP GetFrontPanelBounds(GXRef ref, OvkWord, short* left, short* top, short* right, short* bottom,
                                      Options options, Error error) noexcept override
     {
+        notePanelCall(ref, "GetFrontPanelBounds");
         return answer("GetFrontPanelBounds", options, error, [&] {
             const RECT bounds = panelOf(ref)->script().bounds;
             *left = static_cast<short>(bounds.left);
@@ -217,6 +272,7 @@ public:
     STDMETHODIMP GetBoolControl(GXRef ref, const wchar_t* name, bool* value, Options options,
                                 Error error) noexcept override
     {
+        notePanelCall(ref, withControl("GetBoolControl", name));
         return answer(
             "GetBoolControl", options, error, [&] { *value = readControl<bool>(ref, name); }, OnFault::Skip, name);
     }
@@ -224,6 +280,7 @@ public:
     STDMETHODIMP GetStringControl(GXRef ref, const wchar_t* name, BSTR* value, Options options,
                                   Error error) noexcept override
     {
+        notePanelCall(ref, withControl("GetStringControl", name));
         return answer(
             "GetStringControl", options, error,
             [&] { throwIfFailed(handOut(readControl<std::wstring>(ref, name), value)); }, OnFault::Skip, name);
@@ -232,6 +289,7 @@ public:
     STDMETHODIMP GetI32Control(GXRef ref, const wchar_t* name, std::int32_t* value, Options options,
                                Error error) noexcept override
     {
+        notePanelCall(ref, withControl("GetI32Control", name));
         return answer(
             "GetI32Control", options, error, [&] { *value = readControl<std::int32_t>(ref, name); }, OnFault::Skip,
             name);
@@ -240,6 +298,7 @@ public:
     STDMETHODIMP GetU32Control(GXRef ref, const wchar_t* name, std::uint32_t* value, Options options,
                                Error error) noexcept override
     {
+        notePanelCall(ref, withControl("GetU32Control", name));
         return answer(
             "GetU32Control", options, error, [&] { *value = readControl<std::uint32_t>(ref, name); }, OnFault::Skip,
             name);
@@ -286,18 +345,21 @@ public:
 
     STDMETHODIMP RemoveFrontPanel(HWND frontPanel, Options options, Error error) noexcept override
     {
+        notePanelCall(frontPanel, "RemoveFrontPanel");
         return answer(
             "RemoveFrontPanel", options, error, [&] { panelOf(frontPanel)->destroyFrontPanel(); }, OnFault::Proceed);
     }
 
     STDMETHODIMP ReleaseFrontPanel(HWND frontPanel, Options options, Error error) noexcept override
     {
+        notePanelCall(frontPanel, "ReleaseFrontPanel");
         return answer(
             "ReleaseFrontPanel", options, error, [&] { panelOf(frontPanel)->destroyFrontPanel(); }, OnFault::Proceed);
     }
 
     STDMETHODIMP CloseGXRef(GXRef ref, Options options, Error error) noexcept override
     {
+        notePanelCall(ref, "CloseGXRef");
         return answer(
             "CloseGXRef", options, error,
             [&] {
@@ -310,6 +372,7 @@ public:
 
     STDMETHODIMP GetAppWindow(HWND* window) noexcept override
     {
+        const CallUnderWay underWay;
         return serve("IvlPVBroker::GetAppWindow", [&] {
             if (!m_appWindow.GetSafeHwnd())
                 m_appWindow.Create("Environment", 0, {}, HWND_MESSAGE, 0);
@@ -319,11 +382,14 @@ public:
 
     STDMETHODIMP ActivateFrontPanel(HWND host) noexcept override
     {
+        const CallUnderWay underWay;
+        notePanelCall(host, "ActivateFrontPanel");
         return serve("IvlPVBroker::ActivateFrontPanel", [&] { return IsWindow(host) ? S_OK : E_INVALIDARG; });
     }
 
     STDMETHODIMP SetFrontPanelCursor(HWND frontPanel, HCURSOR cursor) noexcept override
     {
+        const CallUnderWay underWay;
         return serve("IvlPVBroker::SetFrontPanelCursor",
                      whileWindowLasts(frontPanel, [&] { panelOf(frontPanel)->setCursor(cursor); }));
     }
@@ -334,6 +400,11 @@ private:
 };
 
 } // namespace
+
+bool brokerCallUnderWay() noexcept
+{
+    return t_callUnderWay;
+}
 
 void supplyBroker(const char* call, IvlPVBroker** broker, int environmentVersion) noexcept
 {

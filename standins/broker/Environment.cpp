@@ -162,6 +162,12 @@ std::vector<std::string> optionsOfWritesTo(const std::wstring& program)
     });
 }
 
+std::vector<std::string> panelCalls()
+{
+    const LockedEnvironment locked;
+    return locked->panelCalls;
+}
+
 std::vector<std::string> optionsOfCalls()
 {
     std::vector<std::string> lines;

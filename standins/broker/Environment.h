@@ -36,6 +36,7 @@ struct Environment {
     std::vector<ControlWrite> writes GUARDED_BY(lock);
     std::vector<OptionsBlock> optionsBlocks GUARDED_BY(lock);
     std::vector<BrokerCall> calls GUARDED_BY(lock); ///< those that take options
+    std::vector<std::string> panelCalls GUARDED_BY(lock);
     std::vector<int> versions GUARDED_BY(lock);
     int appActivations GUARDED_BY(lock) = 0;
     PVBrokerPretranslator pretranslator GUARDED_BY(lock) = nullptr;
@@ -57,6 +58,9 @@ public:
 private:
     Environment* const m_environment;
 };
+
+/// Whether a call of the broker is under way on the calling thread.
+bool brokerCallUnderWay() noexcept;
 
 /// As a front panel shows it.
 std::wstring toText(const ControlValue& value);

@@ -62,6 +62,19 @@ LRESULT CALLBACK dialogKeys(HWND control, UINT message, WPARAM key, LPARAM lPara
     return 0;
 }
 
+/// Whether the user can see the window that hosts a front panel: it is shown, and so is the frame, dialog or sheet
+/// that it is in. The explorer of a test keeps its own windows hidden, so they do not count.
+bool shownToUser(HWND host) noexcept
+{
+    if (!(GetWindowLongA(host, GWL_STYLE) & WS_VISIBLE))
+        return false;
+    for (HWND window = host; window && window != GetDesktopWindow(); window = GetAncestor(window, GA_PARENT)) {
+        if (const LONG style = GetWindowLongA(window, GWL_STYLE); style & WS_POPUP)
+            return style & WS_VISIBLE;
+    }
+    return true;
+}
+
 } // namespace
 
 FrontPanel::FrontPanel(Panel& panel, HWND parent) : m_panel(panel)
@@ -219,9 +232,8 @@ void FrontPanel::playUser()
     if (!m_panel.userHasSteps() || !m_panel.isRunning())
         return;
 
-    // Only the hosting window counts for "shown": the explorer of a test keeps its own windows hidden.
-    const bool shown = GetWindowLongA(GetParent(window), GWL_STYLE) & WS_VISIBLE;
-    if (!shown || !IsWindowEnabled(GetAncestor(window, GA_ROOT))) {
+    if (!shownToUser(GetParent(window)) || !IsWindowEnabled(GetAncestor(window, GA_ROOT)) ||
+        (m_panel.script().userWaitsOutCalls && brokerCallUnderWay())) {
         SetTimer(window, kUserTimer, kUserRetryMs, nullptr);
         return;
     }

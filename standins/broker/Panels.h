@@ -84,6 +84,9 @@ struct PanelScript {
     /// What the user does once the panel is shown. Each step comes from the thread's message loop, and waits for
     /// any modal window that the one before has opened.
     std::vector<PanelAction> user;
+    /// The user's steps also wait while a call of the broker is under way on the thread: the user then acts only
+    /// between the module's calls, never inside one that pumps.
+    bool userWaitsOutCalls = false;
 };
 
 /// A panel that has been opened. It can still be looked at after it was closed.
@@ -189,6 +192,11 @@ struct BrokerCall {
     std::wstring control; ///< empty for an operation on no control
     OptionsBlock options;
 };
+
+/// The module's calls that concern one panel, in the order in which they began: "Wide.gxt RunGX",
+/// "Wide.gxt GetBoolControl isInitialized", "Wide.gxt SetFrontPanelOpen true". An activation names the panel whose
+/// front panel the window holds, and one of a window without a front panel is "none ActivateFrontPanel".
+PANELS_API std::vector<std::string> panelCalls();
 
 /// The options of each call that takes them, as "GetBoolControl showProgressBar: 3 16 0 0", in order.
 PANELS_API std::vector<std::string> optionsOfCalls();

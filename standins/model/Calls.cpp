@@ -53,16 +53,6 @@ constexpr std::array kPumpingInterfaces{std::string_view("IvlPVBroker::"), std::
 /// and again.
 constexpr int kMostMessagesPumped = 64;
 
-bool pumpsOnEveryCall() noexcept
-{
-    static const bool pumps = [] {
-        char value[8] = {};
-        const DWORD length = GetEnvironmentVariableA("STANDIN_PUMP_ON_CALL", value, sizeof value);
-        return length > 0 && length < sizeof value && std::string_view(value) != "0";
-    }();
-    return pumps;
-}
-
 bool pumps(std::string_view call) noexcept
 {
     return pumpsOnEveryCall() &&
@@ -85,6 +75,16 @@ void pumpWaitingMessages() noexcept
 }
 
 } // namespace
+
+bool pumpsOnEveryCall() noexcept
+{
+    static const bool pumps = [] {
+        char value[8] = {};
+        const DWORD length = GetEnvironmentVariableA("STANDIN_PUMP_ON_CALL", value, sizeof value);
+        return length > 0 && length < sizeof value && std::string_view(value) != "0";
+    }();
+    return pumps;
+}
 
 HRESULT enter(std::string_view name) noexcept
 {

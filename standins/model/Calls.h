@@ -23,6 +23,10 @@ STANDIN_API HRESULT enter(std::string_view call) noexcept;
 /// For the stand-ins: the call has done its work and is about to answer. Call it with no lock held.
 STANDIN_API void answering(std::string_view call) noexcept;
 
+/// Whether the switch above is on. A test whose point is an order that a pumping call may change legitimately skips
+/// itself under it, saying why.
+STANDIN_API bool pumpsOnEveryCall() noexcept;
+
 /// For the stand-ins: the body of an interface method, which runs unless the call is made to fail.
 template <class Body>
 HRESULT serve(std::string_view call, Body&& body) noexcept

@@ -168,6 +168,8 @@ TEST_F(Lifecycle, RunsFromLoadingToUnloadingTwiceInOneProcess)
 // back to it only after the module has gone.
 TEST_F(Lifecycle, AHiddenWindowLeftToABusyThreadKeepsNoCodeOfTheUnloadedModule)
 {
+    if (pumpsOnEveryCall())
+        GTEST_SKIP() << "the assistant's second post runs the first one's work, which the assistant waits for after it";
     const HWND mainWindow = host.mainWindow();
     const auto newEvent = [] { return UniqueHandle(CreateEventA(nullptr, TRUE, FALSE, nullptr)); };
     const UniqueHandle running = newEvent(), release = newEvent(), firstDispatched = newEvent();
@@ -370,47 +372,77 @@ private:
 };
 
 // The assistant asks for a deletion on a thread of its own just as the explorer closes. Its post is making the hidden
-// window as the explorer's thread shuts the provider down, releases it and unloads the module, without pumping its
-// messages. The post then finds the shutdown, and lets its window go again.
-TEST_F(Lifecycle, APostThatMakesItsHiddenWindowAsTheModuleUnloadsHoldsUpNeitherThread)
+// window as the explorer's thread shuts the provider down, or only releases it, and unloads the module, without
+// pumping its messages. The post then finds the shutdown, or that the unload has begun, and lets its window go again.
+TEST_F(Lifecycle, APostThatMakesItsHiddenWindowAsTheModuleUnloadsHoldsUpNeitherThreadAndLeavesNoWindow)
 {
     // Well under the while that the unload waits for a thread that is inside our code.
     constexpr ULONGLONG kQuickUnload = 1000;
     const HWND mainWindow = host.mainWindow();
-    std::optional<Module> module(std::in_place);
-    auto provider = module->provider();
-    ASSERT_EQ(host.connect(provider.get()), S_OK);
-    ASSERT_EQ(host.runJobs(), S_OK);
+    // The explorer lets go of its host at a shutdown, so the other comes first.
+    for (const bool shutDown : {false, true}) {
+        SCOPED_TRACE(shutDown ? "shut down, then released" : "released without a shutdown");
+        ResetEvent(HeldMaking::making.get());
+        ResetEvent(HeldMaking::shutDown.get());
+        std::optional<Module> module(std::in_place);
+        auto provider = module->provider();
+        if (shutDown) {
+            ASSERT_EQ(host.connect(provider.get()), S_OK);
+            ASSERT_EQ(host.runJobs(), S_OK);
+        } else {
+            // Not loaded, so that a request to close the explorer waits until the unload begins.
+            failCall("getSession", {.times = 1});
+            provider->Initialize(static_cast<IovHost*>(&host), 0, static_cast<IovHostServices*>(&host), 0);
+            host.runJobs();
+        }
 
-    const UniqueHandle finished(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-    DWORD assistantThread = 0;
-    int leftOpen = -1;
-    std::thread assistant(
-        [&, remove = findExport<void __stdcall(const char*)>(module->handle(), "_deleteProviderTaskOrChannel@4")] {
+        std::thread watcher;
+        if (!shutDown) {
+            watcher = std::thread([&, close = findExport<void __stdcall()>(module->handle(), "_pvCloseOVKWindow@0")] {
+                close();
+                SetEvent(HeldMaking::shutDown.get());
+            });
+        }
+        const UniqueHandle unloaded(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+        const UniqueHandle finished(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+        DWORD assistantThread = 0;
+        int leftOpen = -1;
+        std::thread assistant([&, remove = findExport<void __stdcall(const char*)>(module->handle(),
+                                                                                   "_deleteProviderTaskOrChannel@4")] {
             assistantThread = GetCurrentThreadId();
             {
                 const HeldMaking held;
                 remove("");
             }
+            WaitForSingleObject(unloaded.get(), INFINITE);
+            leftOpen = hiddenWindowsOf(mainWindow);
+            // A window that the module left would run its code, which has gone, as its thread pumps or ends.
+            for (HWND window = nullptr; (window = FindWindowExA(HWND_MESSAGE, window, nullptr, kHiddenWindowTitle));)
+                SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DefWindowProcA));
             for (MSG message; GetMessageA(&message, nullptr, 0, 0) > 0;)
                 DispatchMessageA(&message);
-            leftOpen = hiddenWindowsOf(mainWindow);
             SetEvent(finished.get());
         });
-    WaitForSingleObject(HeldMaking::making.get(), INFINITE);
-    EXPECT_EQ(host.disconnect(), S_OK);
-    SetEvent(HeldMaking::shutDown.get());
-    provider.reset();
-    const ULONGLONG start = GetTickCount64();
-    module.reset();
-    EXPECT_LT(GetTickCount64() - start, kQuickUnload);
-    EXPECT_FALSE(Module::isInMemory());
+        WaitForSingleObject(HeldMaking::making.get(), INFINITE);
+        if (shutDown) {
+            EXPECT_EQ(host.disconnect(), S_OK);
+            SetEvent(HeldMaking::shutDown.get());
+        }
+        provider.reset();
+        const ULONGLONG start = GetTickCount64();
+        module.reset();
+        EXPECT_LT(GetTickCount64() - start, kQuickUnload);
+        EXPECT_FALSE(Module::isInMemory());
 
-    PostThreadMessageA(assistantThread, WM_QUIT, 0, 0);
-    waitPumping(finished.get());
-    assistant.join();
-    EXPECT_EQ(leftOpen, 0);
-    EXPECT_EQ(callCount("deleteObject"), 0);
+        SetEvent(unloaded.get());
+        PostThreadMessageA(assistantThread, WM_QUIT, 0, 0);
+        waitPumping(finished.get());
+        assistant.join();
+        if (watcher.joinable())
+            watcher.join();
+        EXPECT_EQ(leftOpen, 0);
+        EXPECT_EQ(callCount("deleteObject"), 0);
+    }
 }
 
 // The assistant posts from a thread of its own, and then works a long while without pumping its messages, or never
@@ -1089,9 +1121,12 @@ protected:
 TEST_F(Exports, BrowsingAsksTheHostOnceTheMessageIsHandled)
 {
     NEEDS_THE_CURRENT_PROVIDER();
-    for (const char* text : {"0A806145-1bf3-3A50-0B5E-F969F56C8E2A", "0A806145", static_cast<const char*>(nullptr)})
-        call("_pvBrowseToItem@4", text);
-    EXPECT_THAT(host.log().notifications, IsEmpty());
+    const char* const texts[] = {"0A806145-1bf3-3A50-0B5E-F969F56C8E2A", "0A806145", nullptr};
+    for (std::size_t before = 0; before < std::size(texts); ++before) {
+        call("_pvBrowseToItem@4", texts[before]);
+        // The host's services may pump as a later call asks for the main window, which handles the earlier messages.
+        EXPECT_LE(host.log().notifications.size(), before) << "a call asks the host itself";
+    }
 
     pumpMessages();
     EXPECT_THAT(host.log().notifications,
@@ -1119,6 +1154,8 @@ TEST_F(Exports, EveryDeletionRunsOnceFromWhicheverThreadItWasPosted)
 TEST_F(Exports, WorkThatIsStillQueuedAtShutdownNeverRuns)
 {
     NEEDS_THE_CURRENT_PROVIDER();
+    if (pumpsOnEveryCall())
+        GTEST_SKIP() << "the shutdown's first call of the host runs what is queued before the shutdown gets to it";
     const GUID task = addTask(L"Task");
     requestDeletion(task);
     host.disconnect();
@@ -1262,6 +1299,36 @@ TEST_F(Exports, ValidatesATargetByItsAddress)
         findExport<ULONG __stdcall(const wchar_t*, DWORD)>(module.handle(), "_ovwValidateRemoteTarget@8");
     for (const auto& [target, verdict] : cases)
         EXPECT_EQ(validate(target, 0), verdict) << narrow(orEmpty(target).substr(0, 20));
+}
+
+} // namespace
+
+namespace {
+
+/// Under the heap's free checking (the suite's name asks for it), a block that is written after it was freed.
+int unsoundHeaps()
+{
+    HANDLE heaps[64] = {};
+    const DWORD count = std::min<DWORD>(GetProcessHeaps(std::size(heaps), heaps), std::size(heaps));
+    return static_cast<int>(
+        std::count_if(heaps, heaps + count, [](HANDLE heap) { return !HeapValidate(heap, 0, nullptr); }));
+}
+
+using ExportsHeapChecked = Exports;
+
+// A function that the hidden window runs may pump, and the explorer may shut its provider down then, on the hidden
+// window's own thread, which is still inside the window's message.
+TEST_F(ExportsHeapChecked, AShutdownInsideTheHiddenWindowsWorkOnItsOwnThreadFreesNothingThatTheMessageStillUses)
+{
+    NEEDS_THE_CURRENT_PROVIDER();
+    ASSERT_EQ(unsoundHeaps(), 0);
+    onCall("IovHostServices::NotifyObject", [&] { host.disconnect(); });
+    call("_pvBrowseToItem@4", "");
+    pumpMessages();
+
+    EXPECT_EQ(unsoundHeaps(), 0);
+    EXPECT_EQ(hiddenWindowsOf(host.mainWindow()), 0);
+    EXPECT_EQ(host.log().notifications.size(), 1U);
 }
 
 } // namespace

@@ -163,6 +163,19 @@ TEST_F(ModalSheet, OkReachesThePagesThatWereShown)
     EXPECT_EQ(first.GetSafeHwnd(), nullptr);
 }
 
+TEST_F(ModalSheet, ApplyReachesThePagesThatWereShownAsSoonAsItsCallReturnsAndCancelAfterItNoMore)
+{
+    const int result = run([this](HWND dialog) {
+        sheet.SetActivePage(1);
+        SendMessageA(dialog, PSM_PRESSBUTTON, PSBTN_APPLYNOW, 0);
+        log.push_back("changed");
+        SendMessageA(dialog, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    });
+
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_THAT(log, ElementsAre("First OK", "Second OK", "changed"));
+}
+
 TEST_F(ModalSheet, TheCloseBoxCancelsAndADisabledOwnerStaysSo)
 {
     EnableWindow(owner, FALSE);

@@ -101,6 +101,8 @@ TEST_F(Modal, OnlyDiscoveryGetsBothHandles)
 
 TEST_F(Modal, FrameHasTheTitleAndIconAndIsCentredOnItsParent)
 {
+    if (pumpsOnEveryCall())
+        GTEST_SKIP() << "the user may act in a call of the frame's opening, before it has its icon";
     panelScript(L"ZELQConfig.gxt").user = {[&](ScriptedPanel& panel) {
         const HWND frame = frameOf(panel);
         EXPECT_EQ(textOf(frame), "Simulated Chassis");
@@ -113,6 +115,36 @@ TEST_F(Modal, FrameHasTheTitleAndIconAndIsCentredOnItsParent)
         panel.pressOk();
     }};
     EXPECT_EQ(CModalGX2("ZELQConfig.gxt", nullptr, 0, 0, provider->hostLink(), mainWindow, status).RunModal(), 1);
+}
+
+TEST_F(Modal, ADialogThatTheUserEndsWhileItOpensIsNotShownAgain)
+{
+    // Each call that the frame makes of the broker as it opens may pump, and so play the user's click.
+    for (const char* pumping : {"IvlPVBroker::SetGXRefControl", "IvlPVBroker::AttachFrontPanel",
+                                "IvlPVBroker::GetI32Control", "IvlPVBroker::GetBoolControl"}) {
+        SCOPED_TRACE(pumping);
+        resetPanels();
+        definePanel(L"Test.gxt").user = {user::pressesCancel};
+        onCall(pumping, [] {
+            if (const auto panel = lastPanel(L"Test.gxt"); panel && panel->frontPanel())
+                pumpMessages();
+        });
+        std::vector<bool> visibleWhileItRuns;
+        onCall("IvlPVBroker::GetExecState", [&] {
+            if (const auto panel = lastPanel(L"Test.gxt"); panel && panel->frontPanel())
+                visibleWhileItRuns.push_back(IsWindowVisible(frameOf(*panel)) != FALSE);
+        });
+
+        EXPECT_EQ(run(), 2);
+        EXPECT_THAT(visibleWhileItRuns, Each(false));
+        std::vector<std::string> shown;
+        std::ranges::copy_if(writesTo(L"Test.gxt"), std::back_inserter(shown),
+                             [](const std::string& write) { return write.starts_with("ovFPIsShown:"); });
+        EXPECT_THAT(shown, ElementsAre("ovFPIsShown: bool true", "ovFPIsShown: bool false"));
+        EXPECT_TRUE(IsWindowEnabled(mainWindow));
+        onCall(pumping, {});
+        onCall("IvlPVBroker::GetExecState", {});
+    }
 }
 
 TEST_F(Modal, ShowsProgressWhileThePanelPreparesAndStartsOverWhenFull)
@@ -220,31 +252,36 @@ TEST_F(Modal, RequestsMadeTogetherAreEachServedOnceInOrder)
          {"MessageBox.gxt Question First? 3", "MessageBox.gxt Warning Second? 5"},
          {"modalDialogRetVal: bool true", "modalDialogRetVal: bool false"}},
     };
-    for (const auto& sequence : sequences) {
-        SCOPED_TRACE(testing::PrintToString(sequence.opened));
-        resetPanels();
-        std::vector<std::string> opened;
-        definePanel(L"Test.gxt").user = {[&](ScriptedPanel& panel) {
-                                             for (const Request& request : sequence.requests) {
-                                                 if (request.title.empty())
-                                                     panel.dispatcher()->LaunchSubGX(request.spec.c_str(), 0, false);
-                                                 else
-                                                     panel.dispatcher()->LaunchModalMessageBox(
-                                                         request.spec.c_str(), request.title.c_str(),
-                                                         request.message.c_str(), request.boxType);
-                                             }
-                                         },
-                                         user::pressesOk};
-        panelScript(L"MessageBox.gxt").user = {notesAndAnswersBox(opened)};
-        definePanel(L"Inner.gxt").user = {[&](ScriptedPanel& panel) {
-            opened.emplace_back("Inner.gxt");
-            panel.pressOk();
-        }};
+    // A nested window's broker may pump as the window loads, and so run the next request's message inside it.
+    for (const std::string pumping : {"", "IvlPVBroker::OpenGXRef"}) {
+        if (!pumping.empty())
+            onCall(pumping, pumpMessages);
+        for (const auto& sequence : sequences) {
+            SCOPED_TRACE(testing::PrintToString(sequence.opened) + " pumping in " + pumping);
+            resetPanels();
+            std::vector<std::string> opened;
+            definePanel(L"Test.gxt").user = {
+                [&](ScriptedPanel& panel) {
+                    for (const Request& request : sequence.requests) {
+                        if (request.title.empty())
+                            panel.dispatcher()->LaunchSubGX(request.spec.c_str(), 0, false);
+                        else
+                            panel.dispatcher()->LaunchModalMessageBox(request.spec.c_str(), request.title.c_str(),
+                                                                      request.message.c_str(), request.boxType);
+                    }
+                },
+                user::pressesOk};
+            panelScript(L"MessageBox.gxt").user = {notesAndAnswersBox(opened)};
+            definePanel(L"Inner.gxt").user = {[&](ScriptedPanel& panel) {
+                opened.emplace_back("Inner.gxt");
+                panel.pressOk();
+            }};
 
-        EXPECT_EQ(run(), 1);
-        EXPECT_THAT(opened, ElementsAreArray(sequence.opened));
-        EXPECT_THAT(boxAnswersTo(L"Test.gxt"), ElementsAreArray(sequence.answers));
-        EXPECT_THAT(controlsWrittenTo(L"Inner.gxt"), AllOf(Not(Contains("Message")), Not(Contains("parentGXRef"))));
+            EXPECT_EQ(run(), 1);
+            EXPECT_THAT(opened, ElementsAreArray(sequence.opened));
+            EXPECT_THAT(boxAnswersTo(L"Test.gxt"), ElementsAreArray(sequence.answers));
+            EXPECT_THAT(controlsWrittenTo(L"Inner.gxt"), AllOf(Not(Contains("Message")), Not(Contains("parentGXRef"))));
+        }
     }
 }
 
@@ -464,6 +501,8 @@ protected:
 
 TEST_F(ModalWithFocus, GivesTheFocusToItsPanelAndBackWhenItEnds)
 {
+    if (pumpsOnEveryCall())
+        GTEST_SKIP() << "the user may act in a call of the frame's opening, before its panel has the focus";
     const UniqueWindow field(
         CreateWindowA("EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, mainWindow, nullptr, nullptr, nullptr));
     SetActiveWindow(mainWindow);

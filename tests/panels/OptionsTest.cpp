@@ -74,6 +74,8 @@ using BrokerOptionsIsolated = BrokerOptions;
 
 TEST_P(BrokerOptionsIsolated, OfTheWindowAndOfItsBasesBeforeAndAfterTheProviderIsInitialised)
 {
+    if (pumpsOnEveryCall() && GetParam().open == &BrokerOptions::openModal)
+        GTEST_SKIP() << "the user may end the dialog in a call of the frame's opening, and so hide it earlier";
     const auto expected = [](const char* bases) {
         std::vector<std::string> lines;
         for (int round = 0; round < GetParam().rounds; ++round) {

@@ -378,7 +378,8 @@ TEST_F(SheetFirstPaintIsolated, OnlyTheFirstPageEverPaintedActivatesItsPanelOnPa
         RedrawWindow(GetParent(page.frontPanel()), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     };
     // A page is activated each time that it is made the active one: the sheet's control makes the first page active as
-    // it opens, and the sheet does once more.
+    // it opens, and the sheet does once more. The user counts between the module's calls, where every call pumps too.
+    wide.userWaitsOutCalls = tall.userWaitsOutCalls = true;
     wide.user = {[&](ScriptedPanel& page) {
                      UpdateWindow(GetParent(page.frontPanel()));
                      EXPECT_EQ(activations(), 3) << "the first paint counts once";
@@ -476,6 +477,8 @@ TEST_F(Sheet, EndsCleanlyWhenItsOwnerGoesWhileAPageCallsItsPanel)
             inControl = false;
         }};
         tall.user = {pressesSheetButton(IDOK)};
+        // Where every call pumps, the user would otherwise confirm the sheet before the call in which the owner goes.
+        wide.userWaitsOutCalls = tall.userWaitsOutCalls = true;
         orphan.AddPage("Wide.gxt");
         orphan.AddPage("Tall.gxt");
 
@@ -497,6 +500,180 @@ TEST_F(Sheet, EndsCleanlyWhenItsOwnerGoesWhileAPageCallsItsPanel)
         next.AddPage("Wide.gxt");
         next.AddPage("Tall.gxt");
         EXPECT_EQ(next.DoModal(), IDCANCEL);
+    }
+}
+
+/// What the Part has a page call of its panel, in order, by its program.
+namespace calls {
+
+std::vector<std::string> of(const std::string& program, std::initializer_list<const char*> steps)
+{
+    std::vector<std::string> lines;
+    for (const char* step : steps)
+        lines.push_back(program + ' ' + step);
+    return lines;
+}
+
+/// The panel is inserted, opened and run, and the page waits until it says that it has started.
+std::vector<std::string> start(const std::string& program)
+{
+    return of(program, {"InsertFrontPanel", "SetFrontPanelOpen true", "RunGX", "GetBoolControl isInitialized",
+                        "GetBoolControl isInitialized"});
+}
+
+std::vector<std::string> activate(const std::string& program)
+{
+    return of(program, {"ActivateFrontPanel"});
+}
+
+std::vector<std::string> apply(const std::string& program)
+{
+    return of(program, {"GetBoolControl isModified", "SetBoolControl applyChanges", "SetBoolControl isModified"});
+}
+
+/// OK on a page without changes.
+std::vector<std::string> findNothingToApply(const std::string& program)
+{
+    return of(program, {"GetBoolControl isModified"});
+}
+
+std::vector<std::string> stop(const std::string& program)
+{
+    return of(program, {"SetBoolControl stopGX", "SetFrontPanelOpen false", "RemoveFrontPanel"});
+}
+
+std::vector<std::string> join(std::initializer_list<std::vector<std::string>> parts)
+{
+    std::vector<std::string> joined;
+    for (const auto& part : parts)
+        joined.insert(joined.end(), part.begin(), part.end());
+    return joined;
+}
+
+/// The calls that the Part orders, from the mark on.
+std::vector<std::string> since(std::size_t mark)
+{
+    std::vector<std::string> ordered;
+    const std::vector<std::string> all = standin::panelCalls();
+    std::copy_if(all.begin() + static_cast<std::ptrdiff_t>(std::min(mark, all.size())), all.end(),
+                 std::back_inserter(ordered), [](const std::string& call) {
+                     return !call.ends_with("GetFrontPanelBounds") && !call.ends_with("GetExecState") &&
+                            !call.ends_with("CloseGXRef");
+                 });
+    return ordered;
+}
+
+} // namespace calls
+
+TEST_F(Sheet, CallsItsPagesPanelsInOrderWhicheverCallPumpsAndWhateverTheUserDoes)
+{
+    // The Part's order: a page's panel is started before it is activated; each showing of a page that is still on
+    // show once the panel has started activates it once, so that the page on show is the one activated last; Apply
+    // applies at once, and Cancel after it nothing more. A call that pumps may run inside it what the module and the
+    // control have posted; the user acts only between the module's calls.
+    const std::string w = "Wide.gxt";
+    const std::string t = "Tall.gxt";
+    const auto opened = calls::join({calls::start(w), calls::activate(w), calls::activate(w)});
+    const auto turned = calls::join({opened, calls::start(t), calls::activate(t)});
+    const auto stopsBoth = calls::join({calls::stop(w), calls::stop(t)});
+
+    UniqueWindow owner;
+    const CGXPropSheet* sheet = nullptr;
+    const auto turnsTo = [&sheet](std::vector<int> pages) -> PanelAction {
+        return [&sheet, pages](ScriptedPanel&) {
+            for (const int page : pages)
+                sheet->SetActivePage(page);
+        };
+    };
+    const PanelAction enters = user::enters(L"Caption", L"changed");
+    const PanelAction appliesAtOnce = [&](ScriptedPanel& page) {
+        page.enter(L"Caption", L"applied");
+        const std::size_t mark = panelCalls().size();
+        SendMessageA(sheet->GetSafeHwnd(), PSM_PRESSBUTTON, PSBTN_APPLYNOW, 0);
+        EXPECT_THAT(calls::since(mark), ElementsAreArray(calls::apply(w))) << "as soon as the call returns";
+    };
+    const PanelAction ownerGoes = [&](ScriptedPanel&) { owner.reset(); };
+
+    struct Row {
+        const char* user;
+        std::vector<PanelAction> wide;
+        std::vector<PanelAction> tall;
+        int result;
+        std::vector<std::string> calls;
+    };
+    const Row rows[] = {
+        {"opens", {pressesSheetButton(IDCANCEL)}, {}, IDCANCEL, calls::join({opened, calls::stop(w)})},
+        {"turns", {turnsTo({1})}, {pressesSheetButton(IDCANCEL)}, IDCANCEL, calls::join({turned, stopsBoth})},
+        {"turns back",
+         {turnsTo({1}), pressesSheetButton(IDCANCEL)},
+         {turnsTo({0})},
+         IDCANCEL,
+         calls::join({turned, calls::activate(w), stopsBoth})},
+        // From the second page to the first, the second and the first within one message: only the last showing is
+        // still on show. Each of the showings after that activates its page.
+        {"turns twice quickly, then on and back",
+         {turnsTo({1}), turnsTo({1}), pressesSheetButton(IDCANCEL)},
+         {turnsTo({0, 1, 0}), turnsTo({0})},
+         IDCANCEL,
+         calls::join({turned, calls::activate(w), calls::activate(t), calls::activate(w), stopsBoth})},
+        {"confirms",
+         {turnsTo({1})},
+         {enters, pressesSheetButton(IDOK)},
+         IDOK,
+         calls::join({turned, calls::findNothingToApply(w), calls::apply(t), stopsBoth})},
+        // The control shows the page again once it has applied.
+        {"applies, changes and cancels",
+         {appliesAtOnce, enters, pressesSheetButton(IDCANCEL)},
+         {},
+         IDCANCEL,
+         calls::join({opened, calls::apply(w), calls::activate(w), calls::stop(w)})},
+        {"changes and cancels",
+         {enters, pressesSheetButton(IDCANCEL)},
+         {},
+         IDCANCEL,
+         calls::join({opened, calls::stop(w)})},
+        {"has the owner go", {turnsTo({1})}, {ownerGoes}, IDCANCEL, calls::join({turned, stopsBoth})},
+    };
+
+    // Only the first page ever painted in the process activates its panel on paint; that is done before the rows.
+    wide.user = {[](ScriptedPanel& page) { UpdateWindow(GetParent(page.frontPanel())); }, pressesSheetButton(IDCANCEL)};
+    CGXPropSheet painted{openObject(device).get(), config.get(), 22, nullptr, provider->hostLink(), mainWindow};
+    painted.AddPage("Wide.gxt");
+    ASSERT_EQ(painted.DoModal(), IDCANCEL);
+
+    const auto pumps = [] {
+        MSG message{};
+        for (int pumped = 0; pumped < 64 && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE); ++pumped) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    };
+    for (const char* pumping :
+         {"", "IvlPVBroker::SetFrontPanelOpen", "IvlPVBroker::ActivateFrontPanel", "IvlPVBroker::SetBoolControl"}) {
+        if (*pumping)
+            onCall(pumping, pumps);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.user) + ", pumping in " + (*pumping ? pumping : "no call"));
+            owner.reset(CreateWindowA("STATIC", "Owner", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr));
+            for (PanelScript* script : {&wide, &tall}) {
+                script->readyAfterPolls = 1;
+                script->userWaitsOutCalls = true;
+            }
+            wide.user = row.wide;
+            tall.user = row.tall;
+            CGXPropSheet rowSheet{openObject(device).get(), config.get(), 22, nullptr,
+                                  provider->hostLink(),     owner.get()};
+            sheet = &rowSheet;
+            rowSheet.AddPage("Wide.gxt");
+            rowSheet.AddPage("Tall.gxt");
+            const std::size_t mark = panelCalls().size();
+
+            EXPECT_EQ(rowSheet.DoModal(), row.result);
+            EXPECT_THAT(calls::since(mark), ElementsAreArray(row.calls));
+            EXPECT_FALSE(lastPanel(L"Wide.gxt")->isRunning());
+        }
+        if (*pumping)
+            onCall(pumping, {});
     }
 }
 

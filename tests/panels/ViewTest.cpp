@@ -343,17 +343,35 @@ TEST_F(PanelView, ServesEachMessageBoxOnceInOrderAndNoneOnceTheViewIsClosed)
         panel.dispatcher()->LaunchModalMessageBox("MessageBox.gxt", "Question", "First?", 3);
         panel.dispatcher()->LaunchModalMessageBox("MessageBox.gxt", "Warning", "Second?", 5);
     };
-    asksTwice(create());
-    pumpMessages();
-    EXPECT_THAT(opened, ElementsAre("MessageBox.gxt Question First? 3", "MessageBox.gxt Warning Second? 5"));
-    EXPECT_THAT(boxAnswersTo(L"Test.gxt"),
-                ElementsAre("modalDialogRetVal: bool true", "modalDialogRetVal: bool false"));
+    // The box's broker may pump as the box loads, and so run the second request's message inside it.
+    for (const std::string pumping : {"", "IvlPVBroker::OpenGXRef"}) {
+        SCOPED_TRACE("pumping in " + pumping);
+        opened.clear();
+        const std::size_t answeredBefore = boxAnswersTo(L"Test.gxt").size();
+        if (!pumping.empty())
+            onCall(pumping, pumpMessages);
+        asksTwice(create());
+        pumpMessages();
+        EXPECT_THAT(opened, ElementsAre("MessageBox.gxt Question First? 3", "MessageBox.gxt Warning Second? 5"));
+        const std::vector<std::string> answers = boxAnswersTo(L"Test.gxt");
+        EXPECT_THAT(std::vector(answers.begin() + static_cast<std::ptrdiff_t>(answeredBefore), answers.end()),
+                    ElementsAre("modalDialogRetVal: bool true", "modalDialogRetVal: bool false"));
+        view->DestroyWindow();
+        onCall(pumping, {});
+    }
 
-    opened.clear();
-    asksTwice(create());
-    view->DestroyWindow();
-    pumpMessages();
-    EXPECT_THAT(opened, IsEmpty());
+    // The view's broker may pump as the view takes its panel down.
+    for (const std::string pumping : {"", "IvlPVBroker::SetFrontPanelOpen", "IvlPVBroker::GetExecState"}) {
+        SCOPED_TRACE("closing, pumping in " + pumping);
+        opened.clear();
+        if (!pumping.empty())
+            onCall(pumping, pumpMessages);
+        asksTwice(create());
+        view->DestroyWindow();
+        pumpMessages();
+        EXPECT_THAT(opened, IsEmpty());
+        onCall(pumping, {});
+    }
 }
 
 TEST_F(PanelView, AMessageBoxWhoseViewHasClosedAnswersNobody)

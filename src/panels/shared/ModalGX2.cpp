@@ -152,8 +152,9 @@ HRESULT CModalGX2::ShowFrame(const std::string& title)
         return S_OK;
     if (const HRESULT created = CreateFrame(rect, m_parent, title.c_str()); FAILED(created))
         return created;
-    // Destroyed from outside as it opened, along with its owner for instance: the run ends as it would later.
-    if (!GetSafeHwnd())
+    // Destroyed from outside as it opened, along with its owner for instance, or ended by the user in a message that
+    // the opening pumped, which hid it: the run ends as it would later, and the frame is not shown again.
+    if (!GetSafeHwnd() || m_result != 0)
         return S_OK;
     // The frame has no close box, so without the panel's own buttons its owner would stay disabled for good.
     if (!GetFrontPanel() && controls().isRunning().value_or(false))
@@ -184,22 +185,22 @@ void CModalGX2::EndDialog(bool ok) noexcept
 
 LRESULT CModalGX2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == kLaunchMessages.subPanel) {
-        return m_dispatcher.serve(message, [&](const LaunchRequest& request) {
-            return runSubPanel(request, m_handles, hostLink(), GetSafeHwnd());
-        });
-    }
-    if (message == kLaunchMessages.sheet) {
-        return m_dispatcher.serve(message, [&](const LaunchRequest& request) {
-            m_dispatchData = request.dispatchData;
-            return runSubSheet(request, m_handles, hostLink(), GetSafeHwnd(), nullptr, IDS_DETAILS);
-        });
-    }
-    if (message == kLaunchMessages.messageBox) {
-        return m_dispatcher.serve(message, [&](const LaunchRequest& request) {
-            tStatus2 dropped;
-            return runMessageBoxPanel(request, m_handles, hostLink(), *this, controls(), dropped);
-        });
-    }
+    if (message == WM_DESTROY)
+        m_dispatcher.close();
+    if (m_dispatcher.announces(message))
+        return m_dispatcher.serve([this](const LaunchRequest& request) { return OnLaunch(request); });
     return CovGXWnd::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CModalGX2::OnLaunch(const LaunchRequest& request)
+{
+    if (request.message == kLaunchMessages.sheet) {
+        m_dispatchData = request.dispatchData;
+        return runSubSheet(request, m_handles, hostLink(), GetSafeHwnd(), nullptr, IDS_DETAILS);
+    }
+    if (request.message == kLaunchMessages.messageBox) {
+        tStatus2 dropped;
+        return runMessageBoxPanel(request, m_handles, hostLink(), *this, controls(), dropped);
+    }
+    return runSubPanel(request, m_handles, hostLink(), GetSafeHwnd());
 }

@@ -62,6 +62,7 @@ private:
     void WaitWithProgress();
     HRESULT ShowFrame(const std::string& title);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnLaunch(const LaunchRequest& request);
 
     const std::string m_spec;
     const tOvsObjectRef m_object;

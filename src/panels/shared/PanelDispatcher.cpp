@@ -31,13 +31,31 @@ void PanelDispatcher::LaunchModalMessageBox(const char* spec, const char* title,
     });
 }
 
+PanelDispatcher::~PanelDispatcher()
+{
+    if (m_serving)
+        m_serving->dispatcherGone = true;
+}
+
+void PanelDispatcher::close() noexcept
+{
+    m_closed = true;
+    m_requests.clear();
+}
+
+bool PanelDispatcher::announces(UINT message) const noexcept
+{
+    return message != 0 &&
+           (message == m_messages.subPanel || message == m_messages.sheet || message == m_messages.messageBox);
+}
+
 void PanelDispatcher::queue(LaunchRequest request)
 {
     const HWND window = m_window.GetSafeHwnd();
-    if (request.message == 0 || !window)
+    if (request.message == 0 || !window || m_closed)
         return;
     m_requests.push_back(std::move(request));
-    // A request whose message never comes would be served in place of a later one.
+    // Without its message, the request would wait for another one's.
     const LaunchRequest& queued = m_requests.back();
     const bool posted = m_messages.paramInWParam
                             ? PostMessageA(window, queued.message, static_cast<WPARAM>(queued.param), 0)

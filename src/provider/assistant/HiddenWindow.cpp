@@ -3,6 +3,7 @@
 #include "framework/provider/Provider.h"
 #include "support/Boundary.h"
 #include "support/Lock.h"
+#include "support/ModuleUse.h"
 #include "support/ui/MessagePump.h"
 #include "support/ui/Wnd.h"
 #include "surroundings/host/HostServices.h"
@@ -79,11 +80,13 @@ public:
         dropped.swap(m_functions);
     }
 
-    /// Lets go of a window that is out of the table, without waiting for its thread. One of this thread goes at once.
+    /// Lets go of a window that is out of the table, without waiting for its thread. One of this thread goes at once,
+    /// unless this thread is inside one of its messages, which would then return into a freed object: a function that
+    /// it runs may pump, and the explorer shut its provider down meanwhile.
     static void close(std::unique_ptr<tHiddenWindow> window) noexcept
     {
         const HWND handle = window->m_handle;
-        if (!handle || GetWindowThreadProcessId(handle, nullptr) == GetCurrentThreadId())
+        if (!handle || (GetWindowThreadProcessId(handle, nullptr) == GetCurrentThreadId() && window->m_depth == 0))
             return;
 
         tHiddenWindow* left = nullptr;
@@ -289,7 +292,8 @@ void postToHiddenWindow(UniqueThreadFnc function)
     auto spare = hasHiddenWindow(mainWindow) ? nullptr : std::make_unique<tHiddenWindow>(mainWindow);
     {
         const ScopedLock lock(g_lock);
-        if (!shutDownSince(mainWindow, shutdownsBefore)) {
+        // Once the unload has begun, it has taken what the table held, and a window entered now would outlive the code.
+        if (!shutDownSince(mainWindow, shutdownsBefore) && !ModuleUse::hasUnloadBegun()) {
             // The spare takes the place of a window that has gone, which is then let go as a spare would be.
             if (spare && !hasHiddenWindow(mainWindow))
                 g_windows[mainWindow].swap(spare);

@@ -9,6 +9,9 @@ namespace {
 
 constexpr int kNotOpened = -1;
 
+/// Posted to a sheet by a page that has something to catch up with once the control has returned.
+const UINT kCatchUpMessage = RegisterWindowMessageA("CPropertySheet::CatchUp");
+
 /// The start of an extended dialog template, for which Windows declares no type.
 struct ExtendedTemplate {
     static constexpr WORD kSignature = 0xFFFF;
@@ -52,7 +55,8 @@ LRESULT CPropertyPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         case PSN_SETACTIVE:
             return OnSetActive() ? 0 : -1;
         case PSN_APPLY:
-            m_confirmed = true;
+            m_confirmed = reinterpret_cast<const PSHNOTIFY*>(lParam)->lParam ? Confirmation::Ok : Confirmation::Apply;
+            CatchUpLater();
             return PSNRET_NOERROR;
         case PSN_HELP:
             return SendMessageA(GetParent(GetSafeHwnd()), WM_COMMAND, kHelpCommand, 0);
@@ -61,6 +65,18 @@ LRESULT CPropertyPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
     }
     return CDialog::WindowProc(message, wParam, lParam);
+}
+
+void CPropertyPage::CatchUpLater() const noexcept
+{
+    if (HWND page = GetSafeHwnd())
+        PostMessageA(GetParent(page), kCatchUpMessage, 0, 0);
+}
+
+bool CPropertyPage::IsOnShow() const noexcept
+{
+    HWND page = GetSafeHwnd();
+    return page && reinterpret_cast<HWND>(SendMessageA(GetParent(page), PSM_GETCURRENTPAGEHWND, 0, 0)) == page;
 }
 
 INT_PTR CALLBACK CPropertyPage::PageProc(HWND window, UINT message, WPARAM, LPARAM lParam) noexcept
@@ -96,11 +112,8 @@ int CPropertySheet::DoModal()
 
     ShowWindow(GetSafeHwnd(), SW_SHOWNORMAL);
     const int result = RunModalLoop();
-    // Told outside the control's calls: a page may pump a message in which the sheet's owner, and the sheet, go.
-    for (CPropertyPage* page : m_pages) {
-        if (std::exchange(page->m_confirmed, false) && page->GetSafeHwnd())
-            guarded([page] { page->OnOK(); });
-    }
+    TellConfirmedPages(false);
+    CatchUp();
     return result;
 }
 
@@ -134,7 +147,9 @@ BOOL CPropertySheet::OnInitDialog()
     header.ppsp = pages.data();
     header.pfnCallback = createHidden;
 
+    const bool outerCall = std::exchange(m_inControl, true);
     HWND sheet = reinterpret_cast<HWND>(PropertySheetA(&header));
+    m_inControl = outerCall;
     if (!Adopt(sheet)) {
         ::DestroyWindow(sheet);
         throw E_FAIL;
@@ -142,20 +157,71 @@ BOOL CPropertySheet::OnInitDialog()
 
     HWND tabs = GetDlgItem(sheet, kSheetTabControl);
     SetWindowLongA(tabs, GWL_STYLE, GetWindowLongA(tabs, GWL_STYLE) & ~TCS_MULTILINE);
+    CatchUp();
     return TRUE;
+}
+
+void CPropertySheet::CatchUp() noexcept
+{
+    // The pages are told of a confirmation before they go on, as the control would have told them first.
+    if (m_inControl || m_tellingConfirmed || !GetSafeHwnd())
+        return;
+    TellConfirmedPages(true);
+    for (CPropertyPage* page : m_pages) {
+        if (page->GetSafeHwnd())
+            guarded([page] { page->OnCatchUp(); });
+    }
+}
+
+void CPropertySheet::TellConfirmedPages(bool sheetStaysOpen) noexcept
+{
+    // A page's OnOK may pump a message in which the user presses Apply again. The pages that the control then tells
+    // are told by this same call, after the page that is being told, so that no two pages are told at once.
+    if (m_inControl || std::exchange(m_tellingConfirmed, true))
+        return;
+    const auto isDue = [sheetStaysOpen](const CPropertyPage* page) {
+        return sheetStaysOpen ? page->m_confirmed == CPropertyPage::Confirmation::Apply
+                              : page->m_confirmed != CPropertyPage::Confirmation::None;
+    };
+    bool told = false;
+    for (auto due = std::ranges::find_if(m_pages, isDue); due != m_pages.end();
+         due = std::ranges::find_if(m_pages, isDue)) {
+        CPropertyPage* const page = *due;
+        page->m_confirmed = CPropertyPage::Confirmation::None;
+        if (page->GetSafeHwnd()) {
+            guarded([page] { page->OnOK(); });
+            told = true;
+        }
+    }
+    m_tellingConfirmed = false;
+    // What the pages were to catch up with meanwhile waited.
+    if (told && GetSafeHwnd())
+        PostMessageA(GetSafeHwnd(), kCatchUpMessage, 0, 0);
 }
 
 LRESULT CPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == kCatchUpMessage) {
+        CatchUp();
+        return 0;
+    }
     if (routeHelpCommand(message, wParam))
         return 0;
     // A button pressed by a sent message must wake the loop, which is what ends the sheet.
     if (message == WM_COMMAND || message == WM_CLOSE || message == PSM_PRESSBUTTON || message == WM_DESTROY)
         PostMessageA(nullptr, WM_NULL, 0, 0);
-    return CWnd::WindowProc(message, wParam, lParam);
+
+    // Asked whether a message is the dialog's, the control dispatches it as the loop would, and goes on with nothing of
+    // its own once it has returned: what the message does is outside the control's calls.
+    const bool outerCall = std::exchange(m_inControl, m_inControl || message != PSM_ISDIALOGMESSAGE);
+    const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+    m_inControl = outerCall;
+    // Whatever pressed Apply, the user may change a page as soon as the call returns.
+    TellConfirmedPages(true);
+    return result;
 }
 
-int CPropertySheet::RunModalLoop() const noexcept
+int CPropertySheet::RunModalLoop() noexcept
 {
     // A modeless sheet says that the user has closed it by having no current page.
     while (GetSafeHwnd() && SendMessageA(GetSafeHwnd(), PSM_GETCURRENTPAGEHWND, 0, 0)) {
@@ -168,6 +234,7 @@ int CPropertySheet::RunModalLoop() const noexcept
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
+        CatchUp();
     }
     return SendMessageA(GetSafeHwnd(), PSM_GETRESULT, 0, 0) > 0 ? IDOK : IDCANCEL;
 }

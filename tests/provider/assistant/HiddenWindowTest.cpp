@@ -166,6 +166,8 @@ TEST_F(HiddenWindows, RunEachFunctionOnceInTheOrderPosted)
 // take the third while the shutdown is still busy with the window.
 TEST_F(HiddenWindows, NoQueuedFunctionRunsOnceTheShutdownHasBegun)
 {
+    if (pumpsOnEveryCall())
+        GTEST_SKIP() << "the other thread's second post runs the first step, which waits for the shutdown, inside it";
     const UniqueHandle running = newEvent();
     const UniqueHandle release = newEvent();
     onRun = [&](int step) {
@@ -188,6 +190,8 @@ TEST_F(HiddenWindows, NoQueuedFunctionRunsOnceTheShutdownHasBegun)
 // The shutdown leaves the window of a busy thread to that thread, without waiting for it.
 TEST_F(HiddenWindows, AWindowWhoseThreadIsBusyPastTheShutdownClosesWhenItsThreadComesBack)
 {
+    if (pumpsOnEveryCall())
+        GTEST_SKIP() << "the other thread's second post runs the first step, which waits for the shutdown, inside it";
     const UniqueHandle running = newEvent();
     const UniqueHandle release = newEvent();
     onRun = [&](int step) {
