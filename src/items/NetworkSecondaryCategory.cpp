@@ -71,7 +71,7 @@ void CNetworkSecondaryCategory::OnFindNetworkDevices()
                               MB_OK);
     }
 
-    nProviderUtils::runDeviceDiscovery(hostServices(), config.get(), uiSession.get(),
+    nProviderUtils::runDeviceDiscovery(hostLink(), config.get(), uiSession.get(),
                                        nProviderUtils::isLocalTarget(moniker()), status);
     config.reset(); // before the configuration-UI session
 }

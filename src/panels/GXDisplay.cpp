@@ -12,7 +12,7 @@ constexpr UINT kNoControlId = 0xFFFFFFFF;
 } // namespace
 
 CovGXDisplay::CovGXDisplay(CovItemUI* item, const CovGXDescriptor& descriptor)
-    : CovGXWnd(item ? item->hostServices() : nullptr), CovDisplay(item)
+    : CovGXWnd(item ? item->hostLink() : HostServicesLink()), CovDisplay(item)
 {
     guarded([&] { return Init(descriptor, Mode::Child, kDeleteWithWindow | kCloseWithWindow, {}); });
 }

@@ -65,7 +65,7 @@ void tGXPropPageObserverDispatcher::Notify(std::int32_t event, std::int32_t) noe
 }
 
 CGXPropPage::CGXPropPage(const std::string& spec, IovsObject* object, const PanelHandles& handles,
-                         const char* dispatchData, CvlComPtr<IovHostServices> host)
+                         const char* dispatchData, HostServicesLink host)
     : CPropertyPage(IDD_PANEL_PAGE), m_object(object), m_handles(handles), m_host(std::move(host))
 {
     // Without its version ini the panel is still tried, with version 0.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/provider/HostServicesLink.h"
 #include "panels/shared/PanelDispatcher.h"
 #include "panels/shared/PanelSetup.h"
 #include "sdk/explorer/Host.h"
@@ -24,9 +25,9 @@ private:
 class CGXPropPage final : public CPropertyPage {
 public:
     /// `object` and `dispatchData` may be null.
-    /// `host` is the host services of the explorer window that the sheet serves, and may be null.
+    /// `host` leads to the host services of the explorer window that the sheet serves, and may be empty.
     CGXPropPage(const std::string& spec, IovsObject* object, const PanelHandles& handles, const char* dispatchData,
-                CvlComPtr<IovHostServices> host);
+                HostServicesLink host);
 
     Panel controls() const noexcept { return m_panel.panel(); }
 
@@ -60,7 +61,7 @@ private:
 
     const tOvsObjectRef m_object;
     const PanelHandles m_handles;
-    const CvlComPtr<IovHostServices> m_host;
+    const HostServicesLink m_host;
     std::uint32_t m_helpContext = 0;
     std::string m_helpFile;
     HWND m_frontPanel = nullptr;

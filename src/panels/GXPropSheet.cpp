@@ -23,7 +23,7 @@ void resize(HWND window, SIZE size, SIZE margin = {}) noexcept
 } // namespace
 
 CGXPropSheet::CGXPropSheet(IovsObject* object, std::uint32_t configHandle, std::uint32_t tarvenHandle,
-                           const char* dispatchData, CvlComPtr<IovHostServices> host, HWND parent)
+                           const char* dispatchData, HostServicesLink host, HWND parent)
     : CPropertySheet(parent),
       m_object(object),
       m_handles{configHandle, tarvenHandle},

@@ -9,10 +9,10 @@
 /// Apply button.
 class CGXPropSheet final : public CPropertySheet {
 public:
-    /// The object, the handles, the dispatch data and the host services of the explorer window that the sheet serves go
-    /// to every page. Each of the pointers may be null.
+    /// The object, the handles, the dispatch data and the way to the host services of the explorer window that the
+    /// sheet serves go to every page. Each of the pointers may be null, and `host` empty.
     CGXPropSheet(IovsObject* object, std::uint32_t configHandle, std::uint32_t tarvenHandle, const char* dispatchData,
-                 CvlComPtr<IovHostServices> host, HWND parent);
+                 HostServicesLink host, HWND parent);
 
     void SetCaption(std::string caption) noexcept { m_caption = std::move(caption); }
 
@@ -35,7 +35,7 @@ private:
     const CvlComPtr<IovsObject> m_object;
     const PanelHandles m_handles;
     const std::optional<std::string> m_dispatchData;
-    const CvlComPtr<IovHostServices> m_host;
+    const HostServicesLink m_host;
     std::string m_caption;
     std::vector<std::unique_ptr<CGXPropPage>> m_pages;
 };

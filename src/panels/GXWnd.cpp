@@ -401,7 +401,7 @@ void CovGXWnd::ForwardSystemKey(UINT message, WPARAM wParam, LPARAM lParam) cons
     if (!IsWindowEnabled(GetSafeHwnd()))
         return;
 
-    const CvlComPtr<IovHostSystemKeys> host(m_host);
+    const CvlComPtr<IovHostSystemKeys> host(m_host.get());
     if ((host && host->WantsSystemKeys() == S_OK) || GetKeyState(VK_MENU) < 0)
         SendMessageA(GetParent(GetSafeHwnd()), message, wParam, lParam);
 }

@@ -25,12 +25,14 @@ public:
         kCloseWithWindow = 0x10, ///< the panel is stopped and closed when the window is destroyed
     };
 
-    /// `host` is the host services of the explorer window that the panel serves, and may be null.
-    explicit CovGXWnd(CvlComPtr<IovHostServices> host) noexcept : m_host(std::move(host)) {}
+    /// `host` leads to the host services of the explorer window that the panel serves, and may be empty.
+    explicit CovGXWnd(HostServicesLink host) noexcept : m_host(std::move(host)) {}
     ~CovGXWnd() override;
 
-    /// Those of the explorer window that the panel serves; null when there are none.
-    const CvlComPtr<IovHostServices>& hostServices() const noexcept { return m_host; }
+    /// The way to those of the explorer window that the panel serves.
+    const HostServicesLink& hostLink() const noexcept { return m_host; }
+    /// Those services, with their reference; null when there are none, as after the provider's shutdown.
+    CvlComPtr<IovHostServices> hostServices() const noexcept { return m_host.get(); }
 
     HRESULT Init(const CovGXDescriptor& descriptor, Mode mode, std::uint32_t flags,
                  const std::wstring& defaultDirectory);
@@ -103,7 +105,7 @@ private:
     void ForwardSystemKey(UINT message, WPARAM wParam, LPARAM lParam) const noexcept;
     void RestoreOwner() noexcept;
 
-    const CvlComPtr<IovHostServices> m_host;
+    const HostServicesLink m_host;
     SIZE m_minimumSize{1, 1};
     SIZE m_frameExtra{}; ///< what the frame adds to the client area
     bool m_resizable = false;

@@ -12,8 +12,8 @@ namespace {
 
 struct EmbeddedWindows {
     Brindle::CvlCS lock;
-    /// Each with the host services of the window that it serves.
-    std::map<HWND, CvlComPtr<IovHostServices>> frontPanels GUARDED_BY(lock);
+    /// Each with the way to the host services of the window that it serves.
+    std::map<HWND, HostServicesLink> frontPanels GUARDED_BY(lock);
     bool registered GUARDED_BY(lock) = false;
 };
 
@@ -44,8 +44,8 @@ bool isKeyForExplorer(const MSG& message) noexcept
     }
 }
 
-/// Whether the window is an embedded front panel or inside one, and the host services of that one's window.
-std::optional<CvlComPtr<IovHostServices>> findEmbeddedFrontPanel(HWND window) noexcept
+/// Whether the window is an embedded front panel or inside one, and the way to the host services of that one's window.
+std::optional<HostServicesLink> findEmbeddedFrontPanel(HWND window) noexcept
 {
     const ScopedLock lock(g_embedded.lock);
     if (const auto found = g_embedded.frontPanels.find(window); found != g_embedded.frontPanels.end())
@@ -68,14 +68,14 @@ int BrokerMessagePretranslator(MSG* message) noexcept
         return 0;
 
     SendMessageA(GetParent(message->hwnd), message->message, message->wParam, message->lParam);
-    const CvlComPtr<IovHostKeyboard> keyboard(*host);
+    const CvlComPtr<IovHostKeyboard> keyboard(host->get());
     return keyboard && keyboard->PreTranslateMessage(message) == S_OK ? 1 : 0;
 }
 
-EmbeddedFrontPanel AddEmbeddedFrontPanel(HWND frontPanel, CvlComPtr<IovHostServices> host)
+EmbeddedFrontPanel AddEmbeddedFrontPanel(HWND frontPanel, HostServicesLink host)
 {
     const ScopedLock lock(g_embedded.lock);
-    // What stood under a handle that has been used again is released with the parameter, once the lock is free.
+    // What stood under a handle that has been used again goes with the parameter, once the lock is free.
     std::swap(g_embedded.frontPanels[frontPanel], host);
     if (!g_embedded.registered)
         g_embedded.registered = passPretranslatorTo("RegisterPVBrokerMessagePretranslator");
@@ -84,8 +84,8 @@ EmbeddedFrontPanel AddEmbeddedFrontPanel(HWND frontPanel, CvlComPtr<IovHostServi
 
 void RemoveEmbeddedFrontPanel(HWND frontPanel) noexcept
 {
-    // The host services are released once the lock is free again.
-    CvlComPtr<IovHostServices> host;
+    // The link goes once the lock is free again.
+    HostServicesLink host;
     const ScopedLock lock(g_embedded.lock);
     if (const auto found = g_embedded.frontPanels.find(frontPanel); found != g_embedded.frontPanels.end()) {
         host = std::move(found->second);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/provider/HostServicesLink.h"
 #include "sdk/Platform.h"
 #include "sdk/driver/Status.h"
 #include "surroundings/host/HostServices.h"
@@ -9,9 +10,9 @@ inline constexpr GUID kCmdFindNetworkDevices = "{81187BF0-D406-11DC-95FF-0800200
 
 namespace nProviderUtils {
 
-/// Runs the panel that searches the network for devices, over the window of that host. One that does not load is
-/// reported to the user, and leaves its error in the status.
-void runDeviceDiscovery(const HostServicesPtr& host, std::uint32_t configHandle, std::uint32_t tarvenHandle,
+/// Runs the panel that searches the network for devices, over the window of the host that `host` leads to. One that
+/// does not load is reported to the user, and leaves its error in the status.
+void runDeviceDiscovery(const HostServicesLink& host, std::uint32_t configHandle, std::uint32_t tarvenHandle,
                         bool multipleInterfaces, tStatus2& status);
 
 } // namespace nProviderUtils

@@ -1153,6 +1153,7 @@ TEST_F(Exports, EveryDeletionRunsOnceFromWhicheverThreadItWasPosted)
 
 TEST_F(Exports, WorkThatIsStillQueuedAtShutdownNeverRuns)
 {
+    NEEDS_THE_CURRENT_PROVIDER();
     if (pumpsOnEveryCall())
         GTEST_SKIP() << "the shutdown's first call of the host runs what is queued before the shutdown gets to it";
     const GUID task = addTask(L"Task");
@@ -1248,6 +1249,7 @@ TEST_F(Exports, ADeletionThatTheShutdownOvertakesKeepsItsSessionToTheEnd)
 
 TEST_F(Exports, AStrayDispatchMessageIsIgnored)
 {
+    NEEDS_THE_CURRENT_PROVIDER();
     call("_pvBrowseToItem@4", "");
     const HWND hidden = FindWindowExA(host.mainWindow(), nullptr, nullptr, "CvlTKFuiProvider_tHiddenWindow");
     SendMessageA(hidden, RegisterWindowMessageA("VL:OVK:RootDispatchMsg"), 0, 0x1234);

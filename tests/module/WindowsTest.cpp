@@ -22,6 +22,9 @@ constexpr GUID kUsbDriverChoice = "{1EDCBCA2-9A19-4EA0-808F-CC46394481AC}"_guid;
 constexpr GUID kRealTimeChassisClass = "{64FC9343-69F3-11E1-80C9-ADEEF742659C}"_guid;
 constexpr wchar_t kTarget[] = L"192.0.2.30";
 constexpr wchar_t kView[] = L"DeviceSettings.gxt";
+constexpr wchar_t kReassignPanel[] = L"ReassignDeviceNamesDlg.gxt";
+/// The context bit of a key message: Alt is held.
+constexpr LPARAM kAltHeld = 1 << 29;
 
 enum class Window {
     First,
@@ -132,14 +135,13 @@ void ownsItsPanels(Host& mine, Host* theirs)
     HWND owner = nullptr;
     std::optional<bool> mineEnabled;
     std::optional<bool> theirsEnabled;
-    panelScript(L"ReassignDeviceNamesDlg.gxt").user = {
-        [&](ScriptedPanel& panel) {
-            owner = GetWindow(GetAncestor(panel.frontPanel(), GA_ROOT), GW_OWNER);
-            mineEnabled = IsWindowEnabled(mine.mainWindow()) != FALSE;
-            if (theirs)
-                theirsEnabled = IsWindowEnabled(theirs->mainWindow()) != FALSE;
-        },
-        user::enters(L"ConfigLocation", std::uint32_t{0}), user::pressesOk};
+    panelScript(kReassignPanel).user = {[&](ScriptedPanel& panel) {
+                                            owner = GetWindow(GetAncestor(panel.frontPanel(), GA_ROOT), GW_OWNER);
+                                            mineEnabled = IsWindowEnabled(mine.mainWindow()) != FALSE;
+                                            if (theirs)
+                                                theirsEnabled = IsWindowEnabled(theirs->mainWindow()) != FALSE;
+                                        },
+                                        user::enters(L"ConfigLocation", std::uint32_t{0}), user::pressesOk};
     EXPECT_EQ(mine.globalItem()->Execute(kReassignNames, 0), S_OK);
     EXPECT_EQ(owner, mine.mainWindow()) << "the panel's owner is this window";
     EXPECT_EQ(mineEnabled, false);
@@ -248,6 +250,78 @@ TEST_F(TwoWindows, WhatAWindowDoesReachesItsOwnHost)
                 mine.close();
             }
         }
+    }
+}
+
+/// The calls that reached any host since the last recordCalls().
+std::vector<std::string> hostCalls()
+{
+    std::vector<std::string> calls = recordedCalls();
+    std::erase_if(calls, [](const std::string& call) { return !call.starts_with("IovHost"); });
+    return calls;
+}
+
+/// Sends a panel's window a key with Alt held, which it offers the explorer.
+void pressAltKey(HWND window)
+{
+    SendMessageA(window, WM_SYSKEYDOWN, 'S', kAltHeld);
+    SendMessageA(window, WM_SYSKEYUP, 'S', kAltHeld);
+}
+
+// The explorer closes a window while one of its panels is still up, and the user goes on in the panel: its keys, and
+// the boxes and progress of a panel that it opens, no longer reach the host that the window has let go of.
+TEST_F(TwoWindows, APanelLeftOpenAtItsWindowsShutdownReachesItsHostNoMore)
+{
+    struct Row {
+        const char* panel;
+        std::function<void(ExplorerWindow& mine)> run;
+    };
+    const Row rows[] = {
+        {"a view",
+         [](ExplorerWindow& mine) {
+             const GUID product =
+                 addClass(kClassDevice, L"Product", {{kClassAttrViews, std::vector<std::wstring>{kView}}});
+             const auto item = mine.host.item(addDevice(product, L"Dev1"));
+             ASSERT_TRUE(item);
+             const auto views = viewsOf(item.get());
+             ASSERT_THAT(views, SizeIs(1));
+             HWND window = nullptr;
+             ASSERT_EQ(views[0]->OvkCreateWindow(mine.host.mainWindow(), &window), S_OK);
+             mine.host.keyAnswer = S_OK;
+             mine.close();
+             recordCalls();
+             const HWND frontPanel = lastPanel(kView)->frontPanel();
+             EXPECT_FALSE(pretranslate({frontPanel, WM_KEYDOWN, VK_F5, 0, 0, {}}));
+             pressAltKey(GetParent(frontPanel));
+             EXPECT_THAT(hostCalls(), IsEmpty());
+             views[0]->DestroyWindow();
+         }},
+        {"a modal panel",
+         [](ExplorerWindow& mine) {
+             definePanel(L"Inner.gxt").user = {user::pressesOk};
+             panelScript(kReassignPanel).user = {
+                 [&](ScriptedPanel&) {
+                     mine.close();
+                     recordCalls();
+                 },
+                 [](ScriptedPanel& panel) { pressAltKey(GetParent(panel.frontPanel())); },
+                 user::opensSubPanel("Inner.gxt"),
+                 [](ScriptedPanel& panel) {
+                     EXPECT_THAT(hostCalls(), IsEmpty());
+                     panel.pressCancel();
+                 }};
+             const auto menuBar = mine.host.globalItem();
+             EXPECT_EQ(menuBar->Execute(kReassignNames, 0), S_OK);
+             EXPECT_THAT(hostCalls(), IsEmpty());
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.panel);
+        const Module module;
+        ExplorerWindow mine;
+        mine.open(module.provider(true));
+        row.run(mine);
+        mine.close();
     }
 }
 

@@ -14,7 +14,7 @@ class Modal : public PanelFixture {
 protected:
     int run(std::uint32_t configHandle = 11)
     {
-        CModalGX2 modal("Test.gxt", nullptr, configHandle, 22, provider->GetHostServices(), mainWindow, status);
+        CModalGX2 modal("Test.gxt", nullptr, configHandle, 22, provider->hostLink(), mainWindow, status);
         EXPECT_EQ(status.code(), 0);
         return modal.RunModal();
     }
@@ -60,7 +60,7 @@ TEST_F(Modal, GivesHowItEndedAndLeavesTheOwnerAsItWas)
                                EXPECT_FALSE(IsWindowEnabled(mainWindow));
                            },
                            ending};
-            CModalGX2 modal("Test.gxt", nullptr, 0, 0, provider->GetHostServices(), mainWindow, status);
+            CModalGX2 modal("Test.gxt", nullptr, 0, 0, provider->hostLink(), mainWindow, status);
             EXPECT_EQ(modal.RunModal(), result);
             EXPECT_EQ(IsWindowEnabled(mainWindow) != FALSE, enabledBefore);
             EXPECT_TRUE(frame && !IsWindow(frame));
@@ -75,7 +75,7 @@ TEST_F(Modal, WritesItsControlsBeforeThePanelStarts)
     script.onRun = [&](ScriptedPanel&) { writes = writesTo(L"Test.gxt"); };
     script.user = {user::enters(L"Device Identifier", L"typed"), user::pressesOk};
 
-    CModalGX2 modal("Test.gxt", openObject(device).get(), 11, 22, provider->GetHostServices(), mainWindow, status);
+    CModalGX2 modal("Test.gxt", openObject(device).get(), 11, 22, provider->hostLink(), mainWindow, status);
     modal.controls().write(control::kRemoteTarget, L"10.0.0.1");
     EXPECT_EQ(modal.RunModal(), 1);
 
@@ -92,10 +92,10 @@ TEST_F(Modal, WritesItsControlsBeforeThePanelStarts)
 TEST_F(Modal, OnlyDiscoveryGetsBothHandles)
 {
     script.controls.erase(L"tarvenHandle");
-    CModalGX2("Test.gxt", nullptr, 11, 22, provider->GetHostServices(), mainWindow, status).SetControls();
+    CModalGX2("Test.gxt", nullptr, 11, 22, provider->hostLink(), mainWindow, status).SetControls();
     EXPECT_THAT(writesTo(L"Test.gxt"), AllOf(Contains("configHandle: u32 11"), Each(Not(HasSubstr("tarven")))));
 
-    CModalGX2::CModalGX2Discovery(11, 22, provider->GetHostServices(), mainWindow, status).SetControls();
+    CModalGX2::CModalGX2Discovery(11, 22, provider->hostLink(), mainWindow, status).SetControls();
     EXPECT_THAT(writesTo(L"DeviceDiscovery.gxt"), IsSupersetOf({"tarvenHandle: u32 22", "configHandle: u32 11"}));
 }
 
@@ -114,8 +114,7 @@ TEST_F(Modal, FrameHasTheTitleAndIconAndIsCentredOnItsParent)
         EXPECT_EQ((rect.top + rect.bottom) / 2, (parent.top + parent.bottom) / 2);
         panel.pressOk();
     }};
-    EXPECT_EQ(CModalGX2("ZELQConfig.gxt", nullptr, 0, 0, provider->GetHostServices(), mainWindow, status).RunModal(),
-              1);
+    EXPECT_EQ(CModalGX2("ZELQConfig.gxt", nullptr, 0, 0, provider->hostLink(), mainWindow, status).RunModal(), 1);
 }
 
 TEST_F(Modal, ADialogThatTheUserEndsWhileItOpensIsNotShownAgain)
@@ -362,7 +361,7 @@ TEST_F(Modal, LoadFailuresAreReportedThroughTheStatus)
 {
     const auto codeOf = [&](const char* spec) {
         tStatus2 outcome;
-        const CModalGX2 modal(spec, nullptr, 0, 0, provider->GetHostServices(), mainWindow, outcome);
+        const CModalGX2 modal(spec, nullptr, 0, 0, provider->hostLink(), mainWindow, outcome);
         return outcome.code();
     };
     EXPECT_EQ(codeOf("absent.pvb::Test.gxt"), -223801);
@@ -383,7 +382,7 @@ TEST_F(Modal, LoadFailuresAreReportedThroughTheStatus)
 
 TEST_F(Modal, TellsTheUserWhenItCannotStart)
 {
-    CModalGX2 missing("absent.pvb::Test.gxt", nullptr, 0, 0, provider->GetHostServices(), mainWindow, status);
+    CModalGX2 missing("absent.pvb::Test.gxt", nullptr, 0, 0, provider->hostLink(), mainWindow, status);
     ASSERT_NE(status.origin(), nullptr);
     EXPECT_STREQ(status.origin()->getFile(), "ModalGX2");
     EXPECT_EQ(status.origin()->getLine(), 144U);
@@ -393,9 +392,8 @@ TEST_F(Modal, TellsTheUserWhenItCannotStart)
     for (const char* call : {"IvlPVBroker::SetStringControl", "IvlPVBroker::RunGX"}) {
         stopFailingCalls();
         failCall(call, {.result = E_ACCESSDENIED});
-        EXPECT_EQ(
-            CModalGX2("ZELQConfig.gxt", nullptr, 0, 0, provider->GetHostServices(), mainWindow, status).RunModal(),
-            E_ACCESSDENIED);
+        EXPECT_EQ(CModalGX2("ZELQConfig.gxt", nullptr, 0, 0, provider->hostLink(), mainWindow, status).RunModal(),
+                  E_ACCESSDENIED);
     }
 
     const ShownMessage titled{kUnableToLaunch, L"Simulated Chassis", 0};
@@ -445,7 +443,7 @@ TEST_F(Modal, EndsQuietlyWhenItsOwnerGoesWhileItsFrameOpens)
         const HWND ownerWindow = owner.get();
         onCall("IvlPVBroker::EmbedFrontPanel", [&] { onCall(call, [&] { owner.reset(); }); });
         {
-            CModalGX2 modal("Test.gxt", nullptr, 11, 22, provider->GetHostServices(), ownerWindow, status);
+            CModalGX2 modal("Test.gxt", nullptr, 11, 22, provider->hostLink(), ownerWindow, status);
             EXPECT_EQ(modal.RunModal(), 0);
             EXPECT_FALSE(IsWindow(ownerWindow));
             EXPECT_THAT(openFrames(), IsEmpty());
@@ -474,7 +472,7 @@ TEST_F(Modal, EndsQuietlyWhenItsOwnerGoesBeforeItsFrameOpens)
             onCall(call, [&] { owner.reset(); });
             const int framesBefore = callCount("IvlPVBroker::EmbedFrontPanel");
             {
-                CModalGX2 modal("Test.gxt", nullptr, 11, 22, provider->GetHostServices(), ownerWindow, status);
+                CModalGX2 modal("Test.gxt", nullptr, 11, 22, provider->hostLink(), ownerWindow, status);
                 EXPECT_EQ(modal.RunModal(), 0);
                 EXPECT_FALSE(IsWindow(ownerWindow));
                 EXPECT_THAT(openFrames(), IsEmpty());

@@ -35,7 +35,7 @@ public:
     void openModal()
     {
         script().user = {user::pressesOk};
-        CModalGX2 modal("Test.gxt", openObject(device).get(), 11, 22, provider->GetHostServices(), mainWindow, status);
+        CModalGX2 modal("Test.gxt", openObject(device).get(), 11, 22, provider->hostLink(), mainWindow, status);
         EXPECT_EQ(modal.RunModal(), 1);
     }
 
@@ -54,7 +54,7 @@ public:
     {
         script().user = {pressesSheetButton(IDOK)};
         const UniqueConfigHandle config{pvInitializeSessionWithURL("", status.codeWord())};
-        CGXPropSheet sheet(openObject(device).get(), config.get(), 22, "data", provider->GetHostServices(), mainWindow);
+        CGXPropSheet sheet(openObject(device).get(), config.get(), 22, "data", provider->hostLink(), mainWindow);
         sheet.AddPage("Test.gxt");
         EXPECT_EQ(sheet.DoModal(), IDOK);
     }

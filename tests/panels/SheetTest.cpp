@@ -75,7 +75,7 @@ protected:
     PanelScript& wide = definePanel(L"Wide.gxt", PanelKind::Page);
     PanelScript& tall = definePanel(L"Tall.gxt", PanelKind::Page);
     const UniqueConfigHandle config{pvInitializeSessionWithURL("", status.codeWord())};
-    CGXPropSheet sheet{openObject(device).get(), config.get(), 22, nullptr, provider->GetHostServices(), mainWindow};
+    CGXPropSheet sheet{openObject(device).get(), config.get(), 22, nullptr, provider->hostLink(), mainWindow};
 };
 
 TEST_F(Sheet, TakesTheLargestWidthAndHeightOfItsPanels)
@@ -115,8 +115,7 @@ TEST_F(Sheet, TakesTheLargestWidthAndHeightWhicheverPagesTheyComeFrom)
     std::array<const char*, 3> order{"Small.gxt", "Tall.gxt", "Wide.gxt"};
     do {
         SCOPED_TRACE(formatText("%s %s %s", order[0], order[1], order[2]));
-        CGXPropSheet ordered(openObject(device).get(), config.get(), 22, nullptr, provider->GetHostServices(),
-                             mainWindow);
+        CGXPropSheet ordered(openObject(device).get(), config.get(), 22, nullptr, provider->hostLink(), mainWindow);
         const PanelAction measures = [&](ScriptedPanel& page) {
             const HWND window = ordered.GetSafeHwnd();
             EXPECT_EQ(sizeOf(screenRectOf(GetDlgItem(window, 0x3020))), (SIZE{508, 326}));
@@ -187,7 +186,7 @@ TEST_F(Sheet, PageWritesItsControlsInOrder)
 
     tall.controls.erase(L"tarvenHandle");
     const GUID task = addTask(L"Task");
-    CGXPropSheet(openObject(task).get(), config.get(), 22, "data", provider->GetHostServices(), mainWindow)
+    CGXPropSheet(openObject(task).get(), config.get(), 22, "data", provider->hostLink(), mainWindow)
         .AddPage("Tall.gxt");
     EXPECT_THAT(writesTo(L"Tall.gxt"), ElementsAre("OVS Object: string " + GuidToPlainText(task),
                                                    "configHandle: u32 " + std::to_string(config.get()),
@@ -403,7 +402,7 @@ TEST_F(SheetFirstPaintIsolated, OnlyTheFirstPageEverPaintedActivatesItsPanelOnPa
                  turnsToPage(0)};
     EXPECT_EQ(run(), IDCANCEL);
 
-    CGXPropSheet later(openObject(device).get(), config.get(), 22, nullptr, provider->GetHostServices(), mainWindow);
+    CGXPropSheet later(openObject(device).get(), config.get(), 22, nullptr, provider->hostLink(), mainWindow);
     tall.user = {[&](ScriptedPanel& page) {
                      UpdateWindow(GetParent(page.frontPanel()));
                      paints(page);
@@ -450,8 +449,7 @@ TEST_F(Sheet, EndsCleanlyWhenItsOwnerGoesWhileAPageCallsItsPanel)
         UniqueWindow owner(
             CreateWindowA("STATIC", "Owner", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr));
         const HWND ownerWindow = owner.get();
-        CGXPropSheet orphan{openObject(device).get(),    config.get(), 22, nullptr,
-                            provider->GetHostServices(), ownerWindow};
+        CGXPropSheet orphan{openObject(device).get(), config.get(), 22, nullptr, provider->hostLink(), ownerWindow};
         bool inControl = false;
         const auto ownerGoesInTheCall = [&] {
             onCall(call, [&] {
@@ -496,7 +494,7 @@ TEST_F(Sheet, EndsCleanlyWhenItsOwnerGoesWhileAPageCallsItsPanel)
         EXPECT_THAT(openFrames(), IsEmpty());
 
         // The process is still sound for the next sheet.
-        CGXPropSheet next{openObject(device).get(), config.get(), 22, nullptr, provider->GetHostServices(), mainWindow};
+        CGXPropSheet next{openObject(device).get(), config.get(), 22, nullptr, provider->hostLink(), mainWindow};
         wide.user = {[&](ScriptedPanel&) { next.SetActivePage(1); }};
         tall.user = {pressesSheetButton(IDCANCEL)};
         next.AddPage("Wide.gxt");
@@ -651,7 +649,7 @@ TEST_F(Sheet, CallsItsPagesPanelsInOrderWhicheverCallPumpsAndWhateverTheUserDoes
 
     // Only the first page ever painted in the process activates its panel on paint; that is done before the rows.
     wide.user = {[](ScriptedPanel& page) { UpdateWindow(GetParent(page.frontPanel())); }, pressesSheetButton(IDCANCEL)};
-    CGXPropSheet painted{openObject(device).get(), config.get(), 22, nullptr, provider->GetHostServices(), mainWindow};
+    CGXPropSheet painted{openObject(device).get(), config.get(), 22, nullptr, provider->hostLink(), mainWindow};
     painted.AddPage("Wide.gxt");
     ASSERT_EQ(painted.DoModal(), IDCANCEL);
 
@@ -675,8 +673,8 @@ TEST_F(Sheet, CallsItsPagesPanelsInOrderWhicheverCallPumpsAndWhateverTheUserDoes
             }
             wide.user = row.wide;
             tall.user = row.tall;
-            CGXPropSheet rowSheet{openObject(device).get(),    config.get(), 22, nullptr,
-                                  provider->GetHostServices(), owner.get()};
+            CGXPropSheet rowSheet{openObject(device).get(), config.get(), 22, nullptr,
+                                  provider->hostLink(),     owner.get()};
             sheet = &rowSheet;
             rowSheet.AddPage("Wide.gxt");
             rowSheet.AddPage("Tall.gxt");

@@ -43,7 +43,7 @@ protected:
     }
 
     PanelScript& script = definePanel(L"Test.gxt");
-    CovGXWnd window{provider->GetHostServices()};
+    CovGXWnd window{provider->hostLink()};
 };
 
 TEST_F(PanelWindow, WithoutABrokerEveryStepIsRefused)

@@ -4,6 +4,7 @@
 #include "framework/commands/MenuParts.h"
 #include "framework/item/AttributeRows.h"
 #include "framework/item/EnumAttributes.h"
+#include "framework/provider/HostServicesLink.h"
 #include "sdk/explorer/Item.h"
 #include "sdk/explorer/Report.h"
 #include "sdk/explorer/Store.h"
@@ -77,6 +78,8 @@ public:
     CvlComPtr<IovHostServices> commandStateHost() const noexcept final { return hostServices(); }
     /// The way to the provider, for what outlives the item and must not keep the provider alive. Null until bound.
     const std::shared_ptr<CovLiveItems>& providerLink() const noexcept { return m_liveItems; }
+    /// For a panel of the item, which may outlive it and its provider's shutdown.
+    HostServicesLink hostLink() const noexcept { return HostServicesLink(m_liveItems); }
 
     /// Does not tell the explorer.
     void SetIconId(long state, int id) { m_iconIds.at(state) = id; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/commands/Batch.h"
+#include "framework/provider/HostServicesLink.h"
 #include "sdk/explorer/Host.h"
 #include "sdk/explorer/Provider.h"
 #include "sdk/explorer/Report.h"
@@ -87,6 +88,8 @@ public:
     CvlComPtr<IovHostServices> GetHostServices() const noexcept;
     /// The same for a caller that holds the lock already, as one must that keeps the provider alive only by it.
     CvlComPtr<IovHostServices> GetHostServicesLocked() const noexcept REQUIRES(s_lock) { return m_hostServices; }
+    /// For a panel of the provider, which may outlive it: the host services while it is there and has not shut down.
+    HostServicesLink hostLink() const noexcept { return HostServicesLink(m_liveItems); }
     IUnknown* GetSite() const noexcept { return m_site.get(); }
 
     // Enter an item that is bound to this provider under its moniker, in place of any other item of that name.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/provider/HostServicesLink.h"
 #include "sdk/explorer/Item.h"
 #include "sdk/explorer/Wizard.h"
 #include "support/com/ComObject.h"
@@ -89,6 +90,8 @@ protected:
     CvlComPtr<CovProvider> provider() const noexcept;
     /// Those of the provider's host, with their reference, or null: the explorer window that the wizard serves.
     CvlComPtr<IovHostServices> hostServices() const noexcept;
+    /// For a panel of the wizard, which may outlive the provider's shutdown.
+    HostServicesLink hostLink() const noexcept { return HostServicesLink(m_liveItems); }
 
 private:
     Entries collectEntries(const GUID& category);

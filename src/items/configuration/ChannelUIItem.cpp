@@ -59,7 +59,7 @@ void CTelvoChannelUIItem::OnDuplicate()
 {
     tStatus2 status;
     const auto services = hostServices();
-    CModalGX2 modal(kDuplicatePanel, nullptr, m_ownConfigHandle.get(), 0, services, getMainWindow(services), status);
+    CModalGX2 modal(kDuplicatePanel, nullptr, m_ownConfigHandle.get(), 0, hostLink(), getMainWindow(services), status);
     if (status.isError())
         return tTKFuiProviderUtils::showErrorBox(services, IDS_UNABLE_TO_LAUNCH_DIALOG, IDS_TELVO, status);
 

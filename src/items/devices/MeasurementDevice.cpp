@@ -141,7 +141,7 @@ void CMeasurementDevice::OnConfigure()
     tStatus2 dropped;
     const std::uint32_t uiSession = GetConfigUISession(dropped);
     const auto services = hostServices();
-    CGXPropSheet sheet(storageObject(), hardwareSession(), uiSession, nullptr, services, getMainWindow(services));
+    CGXPropSheet sheet(storageObject(), hardwareSession(), uiSession, nullptr, hostLink(), getMainWindow(services));
     const std::string title = sheetTitle();
     sheet.SetCaption(title);
 
@@ -193,7 +193,7 @@ void CMeasurementDevice::OnConfigureTEDS()
     GUID inMemory{};
     nVLDPAI100::getMatchingGUIDFromInMemoryStorage(session.get(), GetDriverObjectID(status), &inMemory, status);
     const auto services = hostServices();
-    CModalGX2 modal(kTEDSPanel, nullptr, 0, session.get(), services, getMainWindow(services), status);
+    CModalGX2 modal(kTEDSPanel, nullptr, 0, session.get(), hostLink(), getMainWindow(services), status);
     if (status.isError())
         return showErrorBox(services, IDS_UNABLE_TO_LAUNCH_DIALOG, IDS_TEDS_INTERFACE, status);
 

@@ -44,7 +44,7 @@ void CZELQChassis::OnConfigureSimulatedChassis()
     const UniqueConfigUISession session(
         nVLDPAI100::getConfigUISession(targetHost().c_str(), nVLDPAI100::kForInMemoryWork, status));
     const auto services = hostServices();
-    CModalGX2 modal(kChassisPanel, nullptr, 0, session.get(), services, getMainWindow(services), status);
+    CModalGX2 modal(kChassisPanel, nullptr, 0, session.get(), hostLink(), getMainWindow(services), status);
     if (status.isError())
         return tTKFuiProviderUtils::showErrorBox(services, IDS_UNABLE_TO_LAUNCH_DIALOG, IDS_CONFIGURATION, status);
 

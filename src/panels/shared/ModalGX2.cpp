@@ -37,12 +37,12 @@ void tModalGX2ObserverDispatcher::Notify(std::int32_t event, std::int32_t value)
 }
 
 CModalGX2::CModalGX2(std::string spec, IovsObject* object, std::uint32_t configHandle, std::uint32_t tarvenHandle,
-                     CvlComPtr<IovHostServices> host, HWND parent, tStatus2& status)
+                     HostServicesLink host, HWND parent, tStatus2& status)
     : CModalGX2(std::move(spec), object, {configHandle, tarvenHandle}, false, std::move(host), parent, status)
 {}
 
 CModalGX2::CModalGX2(std::string spec, IovsObject* object, const PanelHandles& handles, bool discovery,
-                     CvlComPtr<IovHostServices> host, HWND parent, tStatus2& status)
+                     HostServicesLink host, HWND parent, tStatus2& status)
     : CovGXWnd(std::move(host)),
       m_spec(std::move(spec)),
       m_object(object),
@@ -53,8 +53,8 @@ CModalGX2::CModalGX2(std::string spec, IovsObject* object, const PanelHandles& h
     Load(status);
 }
 
-CModalGX2 CModalGX2::CModalGX2Discovery(std::uint32_t configHandle, std::uint32_t tarvenHandle,
-                                        CvlComPtr<IovHostServices> host, HWND parent, tStatus2& status)
+CModalGX2 CModalGX2::CModalGX2Discovery(std::uint32_t configHandle, std::uint32_t tarvenHandle, HostServicesLink host,
+                                        HWND parent, tStatus2& status)
 {
     return {kDiscoveryPanel, nullptr, PanelHandles{configHandle, tarvenHandle}, true, std::move(host), parent, status};
 }
@@ -196,11 +196,11 @@ LRESULT CModalGX2::OnLaunch(const LaunchRequest& request)
 {
     if (request.message == kLaunchMessages.sheet) {
         m_dispatchData = request.dispatchData;
-        return runSubSheet(request, m_handles, hostServices(), GetSafeHwnd(), nullptr, IDS_DETAILS);
+        return runSubSheet(request, m_handles, hostLink(), GetSafeHwnd(), nullptr, IDS_DETAILS);
     }
     if (request.message == kLaunchMessages.messageBox) {
         tStatus2 dropped;
-        return runMessageBoxPanel(request, m_handles, hostServices(), *this, controls(), dropped);
+        return runMessageBoxPanel(request, m_handles, hostLink(), *this, controls(), dropped);
     }
-    return runSubPanel(request, m_handles, hostServices(), GetSafeHwnd());
+    return runSubPanel(request, m_handles, hostLink(), GetSafeHwnd());
 }

@@ -2,7 +2,7 @@
 
 //     tStatus2 status;
 //     const auto host = hostServices();
-//     CModalGX2 modal("CopyGlobalChannel.gxt", nullptr, configHandle, 0, host, getMainWindow(host), status);
+//     CModalGX2 modal("CopyGlobalChannel.gxt", nullptr, configHandle, 0, hostLink(), getMainWindow(host), status);
 //     if (status.isError())
 //         return showErrorBox(host, ...);
 //     modal.controls().write(control::kChannelName, name);
@@ -27,15 +27,16 @@ private:
 /// A panel program as a modal dialog. Its controls can be written before it runs, and read until the object goes.
 class CModalGX2 final : public CovGXWnd {
 public:
-    /// Opens the panel; the status says when that fails. `host` is the host services of the explorer window that the
-    /// panel serves, which shows its boxes and owns its progress dialog. `object`, `host` and `parent` may be null.
+    /// Opens the panel; the status says when that fails. `host` leads to the host services of the explorer window that
+    /// the panel serves, which shows its boxes and owns its progress dialog. `object` and `parent` may be null, and
+    /// `host` empty.
     CModalGX2(std::string spec, IovsObject* object, std::uint32_t configHandle, std::uint32_t tarvenHandle,
-              CvlComPtr<IovHostServices> host, HWND parent, tStatus2& status);
+              HostServicesLink host, HWND parent, tStatus2& status);
     ~CModalGX2() override;
 
     /// The window of the device-discovery panel, which takes both handles.
-    static CModalGX2 CModalGX2Discovery(std::uint32_t configHandle, std::uint32_t tarvenHandle,
-                                        CvlComPtr<IovHostServices> host, HWND parent, tStatus2& status);
+    static CModalGX2 CModalGX2Discovery(std::uint32_t configHandle, std::uint32_t tarvenHandle, HostServicesLink host,
+                                        HWND parent, tStatus2& status);
 
     /// In place of the panel's title from the title ini.
     void SetTitle(std::string title) noexcept { m_title = std::move(title); }
@@ -53,8 +54,8 @@ public:
     HRESULT SetControls() override;
 
 private:
-    CModalGX2(std::string spec, IovsObject* object, const PanelHandles& handles, bool discovery,
-              CvlComPtr<IovHostServices> host, HWND parent, tStatus2& status);
+    CModalGX2(std::string spec, IovsObject* object, const PanelHandles& handles, bool discovery, HostServicesLink host,
+              HWND parent, tStatus2& status);
 
     void Load(tStatus2& status);
     HRESULT Start(const std::string& title);

@@ -6,7 +6,7 @@
 #include "support/Text.h"
 #include "surroundings/installation/PanelFiles.h"
 
-LRESULT runSubPanel(const LaunchRequest& request, const PanelHandles& handles, const CvlComPtr<IovHostServices>& host,
+LRESULT runSubPanel(const LaunchRequest& request, const PanelHandles& handles, const HostServicesLink& host,
                     HWND parent)
 {
     tStatus2 status;
@@ -14,7 +14,7 @@ LRESULT runSubPanel(const LaunchRequest& request, const PanelHandles& handles, c
     return status.isError() ? E_FAIL : modal.RunModal();
 }
 
-LRESULT runSubSheet(const LaunchRequest& request, const PanelHandles& handles, const CvlComPtr<IovHostServices>& host,
+LRESULT runSubSheet(const LaunchRequest& request, const PanelHandles& handles, const HostServicesLink& host,
                     HWND parent, IovsObject* object, int captionId)
 {
     const auto specs = tTKFuiProviderUtils::splitList(request.spec);
@@ -29,9 +29,8 @@ LRESULT runSubSheet(const LaunchRequest& request, const PanelHandles& handles, c
     return sheet.DoModal();
 }
 
-LRESULT runMessageBoxPanel(const LaunchRequest& request, const PanelHandles& handles,
-                           const CvlComPtr<IovHostServices>& host, const CWnd& caller, const Panel& callerPanel,
-                           tStatus2& status)
+LRESULT runMessageBoxPanel(const LaunchRequest& request, const PanelHandles& handles, const HostServicesLink& host,
+                           const CWnd& caller, const Panel& callerPanel, tStatus2& status)
 {
     CModalGX2 modal(request.spec, nullptr, handles.config, handles.tarven, host, caller.GetSafeHwnd(), status);
     if (status.isError())

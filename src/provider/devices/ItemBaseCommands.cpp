@@ -204,7 +204,7 @@ void CvlTKFuiItemBase::OnReconnectNetworkDevice()
         return;
 
     const auto services = hostServices();
-    CModalGX2 modal(kReconnectPanel, storageObject(), session.get(), 0, services, getMainWindow(services), status);
+    CModalGX2 modal(kReconnectPanel, storageObject(), session.get(), 0, hostLink(), getMainWindow(services), status);
     if (status.isError())
         return showErrorBox(services, IDS_UNABLE_TO_LAUNCH_DIALOG, kReconnect.text, status);
     modal.RunModal();

@@ -119,7 +119,7 @@ void CvlTKFuiProviderItem::OnReassignDeviceNames()
 {
     tStatus2 status;
     const auto services = hostServices();
-    CModalGX2 modal(kReassignPanel, nullptr, kPlaceholderConfigHandle, 0, services, getMainWindow(services), status);
+    CModalGX2 modal(kReassignPanel, nullptr, kPlaceholderConfigHandle, 0, hostLink(), getMainWindow(services), status);
     if (status.isError())
         return tTKFuiProviderUtils::showErrorBox(services, IDS_UNABLE_TO_LAUNCH_DIALOG, IDS_NO_SOURCE, status);
 

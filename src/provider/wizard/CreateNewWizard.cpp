@@ -70,7 +70,7 @@ STDMETHODIMP CvlTKFuiCreateNewWizard::RunEntry(const VLIM* target, const GUID* e
                 nVLDPAI100::getConfigUISession(machine.c_str(), nVLDPAI100::kForInMemoryWork, status));
             if (status.isError())
                 return reportNoStorage(services, E_FAIL);
-            nProviderUtils::runDeviceDiscovery(services, config.get(), uiSession.get(),
+            nProviderUtils::runDeviceDiscovery(hostLink(), config.get(), uiSession.get(),
                                                nProviderUtils::isLocalTarget(*target), status);
         } else {
             CreateSimulatedDevice(provider().get(), storage, *entryId, *result, status);

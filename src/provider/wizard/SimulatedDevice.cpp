@@ -100,16 +100,17 @@ HostServicesPtr servicesOf(const CovProvider* provider) noexcept
 }
 
 /// Nothing when the user cancels or the panel does not load.
-std::optional<DeviceChoice> ChooseSimulatedDevice(const HostServicesPtr& host, const tOvsStorageRef& storage,
+std::optional<DeviceChoice> ChooseSimulatedDevice(const HostServicesLink& host, const tOvsStorageRef& storage,
                                                   tStatus2& status)
 {
     const CWaitCursor waitCursor;
     const std::wstring machine = nStorageUtils::getNormalizedMachineName(storage.get(), status);
     const UniqueConfigUISession session(getConfigUISession(machine.c_str(), kNoInMemoryWork, status));
 
-    CModalGX2 modal(kChoicePanel, nullptr, 0, session.get(), host, getMainWindow(host), status);
+    const auto services = host.get();
+    CModalGX2 modal(kChoicePanel, nullptr, 0, session.get(), host, getMainWindow(services), status);
     if (status.isError()) {
-        tTKFuiProviderUtils::showErrorBox(host, IDS_UNABLE_TO_LAUNCH_DIALOG, IDS_TELVO_DEVICE, status);
+        tTKFuiProviderUtils::showErrorBox(services, IDS_UNABLE_TO_LAUNCH_DIALOG, IDS_TELVO_DEVICE, status);
         return std::nullopt;
     }
     if (modal.RunModal() != IDOK)
@@ -149,9 +150,10 @@ void CreateSimulatedDevice(const CovProvider* provider, const tOvsStorageRef& st
     if (status.isError())
         return;
 
-    const std::optional<DeviceChoice> choice = entry == kEntrySimulatedDevice
-                                                   ? ChooseSimulatedDevice(servicesOf(provider), storage, status)
-                                                   : DeviceChoice{.deviceClass = entry};
+    const std::optional<DeviceChoice> choice =
+        entry == kEntrySimulatedDevice
+            ? ChooseSimulatedDevice(provider ? provider->hostLink() : HostServicesLink(), storage, status)
+            : DeviceChoice{.deviceClass = entry};
     if (!choice || hasShutDown(provider))
         return;
 

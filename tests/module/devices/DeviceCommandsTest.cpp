@@ -486,6 +486,32 @@ TEST_F(MeasurementDevices, ConfigureNeitherSavesNorResetsWhenTheShutdownCameDuri
     EXPECT_THAT(driverCalls(), IsEmpty());
 }
 
+// The explorer shuts the provider down while the sheet is up, and the user then opens a panel from a page: the panel
+// runs over the page without a word to the host that the provider has let go of.
+TEST_F(MeasurementDevices, APageLeftOpenAtTheShutdownReachesTheHostNoMore)
+{
+    const Device shown = board();
+    const auto hostCalls = [] {
+        std::vector<std::string> calls = recordedCalls();
+        std::erase_if(calls, [](const std::string& call) { return !call.starts_with("IovHost"); });
+        return calls;
+    };
+    definePanel(L"Inner.gxt").user = {user::pressesOk};
+    panelScript(kPage).user = {[&](ScriptedPanel&) {
+                                   host.disconnect();
+                                   recordCalls();
+                               },
+                               user::opensSubPanel("Inner.gxt"),
+                               [&](ScriptedPanel& page) {
+                                   EXPECT_THAT(hostCalls(), IsEmpty());
+                                   PostMessageA(GetAncestor(page.frontPanel(), GA_ROOT), PSM_PRESSBUTTON, PSBTN_CANCEL,
+                                                0);
+                               }};
+    EXPECT_EQ(choose(shown.item, L"Configure..."), S_OK);
+    EXPECT_EQ(lastPanel(L"Inner.gxt")->isOpen(), false);
+    EXPECT_THAT(hostCalls(), IsEmpty());
+}
+
 TEST_F(MeasurementDevices, AFailedSaveOrResetIsShown)
 {
     // Each box shows its own step's failure, also after the session of the pages did not open.
