@@ -707,8 +707,7 @@ TEST_F(Sheet, OpensNoMoreOnceAProgramHasPressedOkOrCancelAsTheFirstPageStarts)
              Case{PSBTN_CANCEL, pressesSheetButton(IDOK), IDCANCEL, calls::join({calls::start(w), calls::stop(w)})},
          }) {
         SCOPED_TRACE(button == PSBTN_OK ? "OK" : "Cancel");
-        CGXPropSheet closing{openObject(device).get(),    config.get(), 22, nullptr,
-                             provider->GetHostServices(), mainWindow};
+        CGXPropSheet closing{openObject(device).get(), config.get(), 22, nullptr, provider->hostLink(), mainWindow};
         bool pressed = false;
         onCall("IvlPVBroker::SetFrontPanelOpen", [&] {
             if (std::exchange(pressed, true))
