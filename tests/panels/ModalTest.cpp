@@ -285,6 +285,76 @@ TEST_F(Modal, RequestsMadeTogetherAreEachServedOnceInOrder)
     }
 }
 
+// One request is open at a time for each window; a nested window's own requests are its own, and open inside it.
+TEST_F(Modal, ARequestWaitsForTheOpenWindowOfItsOwnPanelOnly)
+{
+    const auto asksInner = [](ScriptedPanel& panel) { panel.dispatcher()->LaunchSubGX("Inner.gxt", 0, false); };
+    const auto asksBox = [](ScriptedPanel& panel) {
+        panel.dispatcher()->LaunchModalMessageBox("MessageBox.gxt", "Question", "First?", 3);
+    };
+    const struct {
+        const char* arrangement;
+        std::vector<PanelAction> outer;
+        std::vector<PanelAction> inner;
+        std::vector<std::string> opened;
+        std::vector<std::string> outerAnswers;
+        std::vector<std::string> innerAnswers;
+    } rows[] = {
+        {"the nested window's panel asks for a box",
+         {asksInner, user::pressesOk},
+         {asksBox}, // the box ends the nested window once it has answered
+         {"Inner.gxt", "MessageBox.gxt Question First? 3 over Inner.gxt"},
+         {},
+         {"modalDialogRetVal: bool true"}},
+        {"the outer panel asks again while its nested window is open",
+         {asksInner, user::pressesOk},
+         {[&](ScriptedPanel&) { asksBox(*lastPanel(L"Test.gxt")); }, user::pressesOk},
+         {"Inner.gxt", "MessageBox.gxt Question First? 3 over Test.gxt"},
+         {"modalDialogRetVal: bool true"},
+         {}},
+        {"the first request's window cannot load",
+         {[](ScriptedPanel& panel) {
+              panel.dispatcher()->LaunchSubGX("Missing.gxt", 0, false);
+              panel.dispatcher()->LaunchModalMessageBox("MessageBox.gxt", "Question", "First?", 3);
+          },
+          user::pressesOk},
+         {},
+         {"MessageBox.gxt Question First? 3 over Test.gxt"},
+         {"modalDialogRetVal: bool true"},
+         {}},
+    };
+    for (const std::string pumping : {"", "IvlPVBroker::OpenGXRef", "IvlPVBroker::RunGX"}) {
+        if (!pumping.empty())
+            onCall(pumping, pumpMessages);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.arrangement) + ", pumping in " + pumping);
+            resetPanels();
+            std::vector<std::string> opened;
+            definePanel(L"Test.gxt").user = row.outer;
+            auto inner = row.inner;
+            inner.insert(inner.begin(), [&](ScriptedPanel&) { opened.emplace_back("Inner.gxt"); });
+            definePanel(L"Inner.gxt").user = inner;
+            panelScript(L"MessageBox.gxt").user = {[&](ScriptedPanel& box) {
+                const auto innerPanel = lastPanel(L"Inner.gxt");
+                const bool overInner = innerPanel && innerPanel->isRunning();
+                opened.push_back("MessageBox.gxt " + textOf(frameOf(box)) + ' ' + narrow(box.text(L"Message")) + ' ' +
+                                 std::to_string(box.get<std::uint32_t>(L"boxType")) +
+                                 (overInner ? " over Inner.gxt" : " over Test.gxt"));
+                box.pressOk();
+                if (overInner)
+                    innerPanel->pressOk();
+            }};
+
+            EXPECT_EQ(run(), 1);
+            EXPECT_THAT(opened, ElementsAreArray(row.opened));
+            EXPECT_THAT(boxAnswersTo(L"Test.gxt"), ElementsAreArray(row.outerAnswers));
+            EXPECT_THAT(boxAnswersTo(L"Inner.gxt"), ElementsAreArray(row.innerAnswers));
+        }
+        if (!pumping.empty())
+            onCall(pumping, {});
+    }
+}
+
 TEST_F(Modal, ALaunchMessageCarriesThePanelsParameterInItsLParam)
 {
     const PostedMessages posted({"CModalGX2::OnLaunchSubGX", "CModalGX2::OnLaunchModalMessageBox"});
