@@ -7,6 +7,8 @@
 #include "support/ui/Wnd.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace standin {
 namespace {
@@ -39,12 +41,19 @@ void noteOptions(const char* operation, const wchar_t* control, Options options)
 std::atomic<unsigned> g_callsBegun = 0;
 thread_local unsigned t_currentCall = 0;
 thread_local bool t_callUnderWay = false;
+thread_local std::vector<std::pair<HWND, UINT>> t_postsAfterCalls;
 
 /// Marks the thread as inside a call of the broker, for as long as the call lasts.
 class CallUnderWay {
 public:
     CallUnderWay() noexcept : m_outer(std::exchange(t_callUnderWay, true)) {}
-    ~CallUnderWay() { t_callUnderWay = m_outer; }
+    ~CallUnderWay()
+    {
+        t_callUnderWay = m_outer;
+        if (!m_outer)
+            for (const auto& [window, message] : std::exchange(t_postsAfterCalls, {}))
+                PostMessageA(window, message, 0, 0);
+    }
     CallUnderWay(const CallUnderWay&) = delete;
     CallUnderWay& operator=(const CallUnderWay&) = delete;
 
@@ -404,6 +413,11 @@ private:
 bool brokerCallUnderWay() noexcept
 {
     return t_callUnderWay;
+}
+
+void postAfterBrokerCalls(HWND window, UINT message) noexcept
+{
+    guarded([&] { t_postsAfterCalls.emplace_back(window, message); });
 }
 
 void supplyBroker(const char* call, IvlPVBroker** broker, int environmentVersion) noexcept

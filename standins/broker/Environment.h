@@ -62,6 +62,9 @@ private:
 /// Whether a call of the broker is under way on the calling thread.
 bool brokerCallUnderWay() noexcept;
 
+/// Posts `message` to `window` once the calling thread's outermost call of the broker has returned.
+void postAfterBrokerCalls(HWND window, UINT message) noexcept;
+
 /// As a front panel shows it.
 std::wstring toText(const ControlValue& value);
 

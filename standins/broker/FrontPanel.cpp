@@ -232,9 +232,15 @@ void FrontPanel::playUser()
     if (!m_panel.userHasSteps() || !m_panel.isRunning())
         return;
 
-    if (!shownToUser(GetParent(window)) || !IsWindowEnabled(GetAncestor(window, GA_ROOT)) ||
-        (m_panel.script().userWaitsOutCalls && brokerCallUnderWay())) {
+    if (!shownToUser(GetParent(window)) || !IsWindowEnabled(GetAncestor(window, GA_ROOT))) {
         SetTimer(window, kUserTimer, kUserRetryMs, nullptr);
+        return;
+    }
+    // Woken as the call returns, since a timer may only ever come due inside the next call that pumps, as the modal
+    // window's loop makes one after the other.
+    if (m_panel.script().userWaitsOutCalls && brokerCallUnderWay()) {
+        m_userIsDue = true;
+        postAfterBrokerCalls(window, kUserMessage);
         return;
     }
     m_panel.takeUserStep();
