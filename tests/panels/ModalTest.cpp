@@ -44,7 +44,16 @@ protected:
         EXPECT_THAT(host.log().messages, ElementsAre(ShownMessage{kUnableToLaunch, L"", 0}));
     }
 
-    PanelScript& script = definePanel(L"Test.gxt");
+    /// The panel that the module runs, anew. Its user acts between the module's calls of the broker, as a person does
+    /// while a window that the panel asked for is being opened: such a call may pump, and so play a click inside it.
+    PanelScript& defineTestPanel()
+    {
+        PanelScript& test = definePanel(L"Test.gxt");
+        test.userWaitsOutCalls = true;
+        return test;
+    }
+
+    PanelScript& script = defineTestPanel();
 };
 
 TEST_F(Modal, GivesHowItEndedAndLeavesTheOwnerAsItWas)
@@ -101,9 +110,9 @@ TEST_F(Modal, OnlyDiscoveryGetsBothHandles)
 
 TEST_F(Modal, FrameHasTheTitleAndIconAndIsCentredOnItsParent)
 {
-    if (pumpsOnEveryCall())
-        GTEST_SKIP() << "the user may act in a call of the frame's opening, before it has its icon";
-    panelScript(L"ZELQConfig.gxt").user = {[&](ScriptedPanel& panel) {
+    PanelScript& chassis = panelScript(L"ZELQConfig.gxt");
+    chassis.userWaitsOutCalls = true;
+    chassis.user = {[&](ScriptedPanel& panel) {
         const HWND frame = frameOf(panel);
         EXPECT_EQ(textOf(frame), "Simulated Chassis");
         EXPECT_NE(SendMessageA(frame, WM_GETICON, ICON_SMALL, 0), 0);
@@ -124,7 +133,9 @@ TEST_F(Modal, ADialogThatTheUserEndsWhileItOpensIsNotShownAgain)
                                 "IvlPVBroker::GetI32Control", "IvlPVBroker::GetBoolControl"}) {
         SCOPED_TRACE(pumping);
         resetPanels();
-        definePanel(L"Test.gxt").user = {user::pressesCancel};
+        PanelScript& test = defineTestPanel();
+        test.user = {user::pressesCancel};
+        test.userWaitsOutCalls = false; // the click comes inside the call
         onCall(pumping, [] {
             if (const auto panel = lastPanel(L"Test.gxt"); panel && panel->frontPanel())
                 pumpMessages();
@@ -204,7 +215,7 @@ TEST_F(Modal, MessageBoxAnswersItsCallerBeforeItIsHidden)
 {
     for (const bool ok : {true, false}) {
         resetPanels();
-        definePanel(L"Test.gxt").user = {user::opensMessageBox("Question", "Really?", 3), user::pressesOk};
+        defineTestPanel().user = {user::opensMessageBox("Question", "Really?", 3), user::pressesOk};
         panelScript(L"MessageBox.gxt").user = {[ok](ScriptedPanel& box) {
             const HWND frame = frameOf(box);
             EXPECT_EQ(textOf(frame), "Question");
@@ -260,21 +271,28 @@ TEST_F(Modal, RequestsMadeTogetherAreEachServedOnceInOrder)
             SCOPED_TRACE(testing::PrintToString(sequence.opened) + " pumping in " + pumping);
             resetPanels();
             std::vector<std::string> opened;
-            definePanel(L"Test.gxt").user = {
-                [&](ScriptedPanel& panel) {
-                    for (const Request& request : sequence.requests) {
-                        if (request.title.empty())
-                            panel.dispatcher()->LaunchSubGX(request.spec.c_str(), 0, false);
-                        else
-                            panel.dispatcher()->LaunchModalMessageBox(request.spec.c_str(), request.title.c_str(),
-                                                                      request.message.c_str(), request.boxType);
-                    }
-                },
-                user::pressesOk};
-            panelScript(L"MessageBox.gxt").user = {notesAndAnswersBox(opened)};
+            defineTestPanel().user = {[&](ScriptedPanel& panel) {
+                for (const Request& request : sequence.requests) {
+                    if (request.title.empty())
+                        panel.dispatcher()->LaunchSubGX(request.spec.c_str(), 0, false);
+                    else
+                        panel.dispatcher()->LaunchModalMessageBox(request.spec.c_str(), request.title.c_str(),
+                                                                  request.message.c_str(), request.boxType);
+                }
+            }};
+            // The user ends the dialog once it has answered all it was asked: ended earlier, it opens no more.
+            const auto endsOnceAllAreServed = [&] {
+                if (opened.size() == sequence.opened.size())
+                    lastPanel(L"Test.gxt")->pressOk();
+            };
+            panelScript(L"MessageBox.gxt").user = {[&, notes = notesAndAnswersBox(opened)](ScriptedPanel& box) {
+                notes(box);
+                endsOnceAllAreServed();
+            }};
             definePanel(L"Inner.gxt").user = {[&](ScriptedPanel& panel) {
                 opened.emplace_back("Inner.gxt");
                 panel.pressOk();
+                endsOnceAllAreServed();
             }};
 
             EXPECT_EQ(run(), 1);
@@ -307,17 +325,16 @@ TEST_F(Modal, ARequestWaitsForTheOpenWindowOfItsOwnPanelOnly)
          {},
          {"modalDialogRetVal: bool true"}},
         {"the outer panel asks again while its nested window is open",
-         {asksInner, user::pressesOk},
+         {asksInner},
          {[&](ScriptedPanel&) { asksBox(*lastPanel(L"Test.gxt")); }, user::pressesOk},
          {"Inner.gxt", "MessageBox.gxt Question First? 3 over Test.gxt"},
          {"modalDialogRetVal: bool true"},
          {}},
         {"the first request's window cannot load",
          {[](ScriptedPanel& panel) {
-              panel.dispatcher()->LaunchSubGX("Missing.gxt", 0, false);
-              panel.dispatcher()->LaunchModalMessageBox("MessageBox.gxt", "Question", "First?", 3);
-          },
-          user::pressesOk},
+             panel.dispatcher()->LaunchSubGX("Missing.gxt", 0, false);
+             panel.dispatcher()->LaunchModalMessageBox("MessageBox.gxt", "Question", "First?", 3);
+         }},
          {},
          {"MessageBox.gxt Question First? 3 over Test.gxt"},
          {"modalDialogRetVal: bool true"},
@@ -330,7 +347,7 @@ TEST_F(Modal, ARequestWaitsForTheOpenWindowOfItsOwnPanelOnly)
             SCOPED_TRACE(std::string(row.arrangement) + ", pumping in " + pumping);
             resetPanels();
             std::vector<std::string> opened;
-            definePanel(L"Test.gxt").user = row.outer;
+            defineTestPanel().user = row.outer;
             auto inner = row.inner;
             inner.insert(inner.begin(), [&](ScriptedPanel&) { opened.emplace_back("Inner.gxt"); });
             definePanel(L"Inner.gxt").user = inner;
@@ -341,8 +358,11 @@ TEST_F(Modal, ARequestWaitsForTheOpenWindowOfItsOwnPanelOnly)
                                  std::to_string(box.get<std::uint32_t>(L"boxType")) +
                                  (overInner ? " over Inner.gxt" : " over Test.gxt"));
                 box.pressOk();
+                // Then the user ends the dialog that the box was over; ended earlier, it would open no box.
                 if (overInner)
                     innerPanel->pressOk();
+                else
+                    lastPanel(L"Test.gxt")->pressOk();
             }};
 
             EXPECT_EQ(run(), 1);
@@ -355,14 +375,61 @@ TEST_F(Modal, ARequestWaitsForTheOpenWindowOfItsOwnPanelOnly)
     }
 }
 
+// Loading what a nested window asked for may pump the user's click that ends that window. What it asked for is then
+// neither shown over the ended window nor answers into its stopped panel.
+TEST_F(Modal, WhatANestedWindowAskedForOpensNoMoreOnceTheUserHasEndedIt)
+{
+    const struct {
+        const char* request;
+        std::function<void(ScriptedPanel&)> ask;
+    } rows[] = {
+        {"a box",
+         [](ScriptedPanel& panel) {
+             panel.dispatcher()->LaunchModalMessageBox("MessageBox.gxt", "Question", "Sure?", 3);
+         }},
+        {"a panel", [](ScriptedPanel& panel) { panel.dispatcher()->LaunchSubGX("Deeper.gxt", 0, false); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.request);
+        resetPanels();
+        bool asked = false;
+        bool ended = false;
+        std::vector<std::string> shown;
+        defineTestPanel().user = {[](ScriptedPanel& panel) { panel.dispatcher()->LaunchSubGX("Inner.gxt", 0, false); },
+                                  user::pressesOk};
+        definePanel(L"Inner.gxt").user = {[&](ScriptedPanel& panel) {
+            row.ask(panel);
+            asked = true;
+        }};
+        definePanel(L"Deeper.gxt").user = {[&](ScriptedPanel& panel) {
+            shown.emplace_back("Deeper.gxt");
+            panel.pressOk();
+        }};
+        panelScript(L"MessageBox.gxt").user = {[&](ScriptedPanel& box) {
+            shown.emplace_back("MessageBox.gxt");
+            box.pressOk();
+        }};
+        onCall("IvlPVBroker::OpenGXRef", [&] {
+            if (asked && !std::exchange(ended, true))
+                lastPanel(L"Inner.gxt")->pressCancel();
+        });
+
+        EXPECT_EQ(run(), 1);
+        EXPECT_TRUE(ended);
+        EXPECT_THAT(shown, IsEmpty());
+        EXPECT_THAT(boxAnswersTo(L"Inner.gxt"), IsEmpty());
+        onCall("IvlPVBroker::OpenGXRef", {});
+    }
+}
+
 TEST_F(Modal, ALaunchMessageCarriesThePanelsParameterInItsLParam)
 {
     const PostedMessages posted({"CModalGX2::OnLaunchSubGX", "CModalGX2::OnLaunchModalMessageBox"});
-    definePanel(L"Test.gxt").user = {[](ScriptedPanel& panel) {
-                                         panel.dispatcher()->LaunchSubGX("Inner.gxt", 7, false);
-                                         panel.dispatcher()->LaunchModalMessageBox("MessageBox.gxt", "Q", "First?", 3);
-                                     },
-                                     user::pressesOk};
+    defineTestPanel().user = {[](ScriptedPanel& panel) {
+                                  panel.dispatcher()->LaunchSubGX("Inner.gxt", 7, false);
+                                  panel.dispatcher()->LaunchModalMessageBox("MessageBox.gxt", "Q", "First?", 3);
+                              },
+                              user::pressesOk};
     std::vector<std::string> opened;
     panelScript(L"MessageBox.gxt").user = {notesAndAnswersBox(opened)};
     definePanel(L"Inner.gxt").user = {user::pressesOk};
@@ -571,8 +638,6 @@ protected:
 
 TEST_F(ModalWithFocus, GivesTheFocusToItsPanelAndBackWhenItEnds)
 {
-    if (pumpsOnEveryCall())
-        GTEST_SKIP() << "the user may act in a call of the frame's opening, before its panel has the focus";
     const UniqueWindow field(
         CreateWindowA("EDIT", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 20, mainWindow, nullptr, nullptr, nullptr));
     SetActiveWindow(mainWindow);
