@@ -226,13 +226,12 @@ void CGXPropPage::OnPaint() const noexcept
 LRESULT CGXPropPage::OnLaunch(const LaunchRequest& request)
 {
     if (request.message == kLaunchMessages.sheet)
-        return runSubSheet(request, m_dispatcher, m_handles, m_host, GetSafeHwnd(), m_object.get(),
-                           IDS_ACCESSORY_CONFIGURATION);
+        return runSubSheet(request, m_handles, m_host, GetSafeHwnd(), m_object.get(), IDS_ACCESSORY_CONFIGURATION);
     if (request.message == kLaunchMessages.messageBox) {
         tStatus2 dropped;
-        return runMessageBoxPanel(request, m_dispatcher, m_handles, m_host, *this, controls(), dropped);
+        return runMessageBoxPanel(request, m_handles, m_host, *this, controls(), dropped);
     }
-    return runSubPanel(request, m_dispatcher, m_handles, m_host, GetSafeHwnd());
+    return runSubPanel(request, m_handles, m_host, GetSafeHwnd());
 }
 
 LRESULT CGXPropPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

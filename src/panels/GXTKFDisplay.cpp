@@ -93,7 +93,7 @@ LRESULT CovGXTKFDisplay::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT CovGXTKFDisplay::OnLaunchModalMessageBox(const LaunchRequest& request)
 {
     tStatus2 status;
-    const LRESULT result = runMessageBoxPanel(request, m_dispatcher, m_handles, hostLink(), *this, controls(), status);
+    const LRESULT result = runMessageBoxPanel(request, m_handles, hostLink(), *this, controls(), status);
     if (!status.isError())
         return result;
 

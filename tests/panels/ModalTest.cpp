@@ -45,7 +45,7 @@ protected:
     }
 
     /// The panel that the module runs, anew. Its user acts between the module's calls of the broker, as a person does
-    /// while a window that the panel asked for is being opened: such a call may pump, and so play a click inside it.
+    /// while a window is being opened: such a call may pump, and so play a click inside it.
     PanelScript& defineTestPanel()
     {
         PanelScript& test = definePanel(L"Test.gxt");
@@ -272,27 +272,20 @@ TEST_F(Modal, RequestsMadeTogetherAreEachServedOnceInOrder)
             resetPanels();
             std::vector<std::string> opened;
             defineTestPanel().user = {[&](ScriptedPanel& panel) {
-                for (const Request& request : sequence.requests) {
-                    if (request.title.empty())
-                        panel.dispatcher()->LaunchSubGX(request.spec.c_str(), 0, false);
-                    else
-                        panel.dispatcher()->LaunchModalMessageBox(request.spec.c_str(), request.title.c_str(),
-                                                                  request.message.c_str(), request.boxType);
-                }
-            }};
-            // The user ends the dialog once it has answered all it was asked: ended earlier, it opens no more.
-            const auto endsOnceAllAreServed = [&] {
-                if (opened.size() == sequence.opened.size())
-                    lastPanel(L"Test.gxt")->pressOk();
-            };
-            panelScript(L"MessageBox.gxt").user = {[&, notes = notesAndAnswersBox(opened)](ScriptedPanel& box) {
-                notes(box);
-                endsOnceAllAreServed();
-            }};
+                                          for (const Request& request : sequence.requests) {
+                                              if (request.title.empty())
+                                                  panel.dispatcher()->LaunchSubGX(request.spec.c_str(), 0, false);
+                                              else
+                                                  panel.dispatcher()->LaunchModalMessageBox(
+                                                      request.spec.c_str(), request.title.c_str(),
+                                                      request.message.c_str(), request.boxType);
+                                          }
+                                      },
+                                      user::pressesOk};
+            panelScript(L"MessageBox.gxt").user = {notesAndAnswersBox(opened)};
             definePanel(L"Inner.gxt").user = {[&](ScriptedPanel& panel) {
                 opened.emplace_back("Inner.gxt");
                 panel.pressOk();
-                endsOnceAllAreServed();
             }};
 
             EXPECT_EQ(run(), 1);
@@ -325,16 +318,17 @@ TEST_F(Modal, ARequestWaitsForTheOpenWindowOfItsOwnPanelOnly)
          {},
          {"modalDialogRetVal: bool true"}},
         {"the outer panel asks again while its nested window is open",
-         {asksInner},
+         {asksInner, user::pressesOk},
          {[&](ScriptedPanel&) { asksBox(*lastPanel(L"Test.gxt")); }, user::pressesOk},
          {"Inner.gxt", "MessageBox.gxt Question First? 3 over Test.gxt"},
          {"modalDialogRetVal: bool true"},
          {}},
         {"the first request's window cannot load",
          {[](ScriptedPanel& panel) {
-             panel.dispatcher()->LaunchSubGX("Missing.gxt", 0, false);
-             panel.dispatcher()->LaunchModalMessageBox("MessageBox.gxt", "Question", "First?", 3);
-         }},
+              panel.dispatcher()->LaunchSubGX("Missing.gxt", 0, false);
+              panel.dispatcher()->LaunchModalMessageBox("MessageBox.gxt", "Question", "First?", 3);
+          },
+          user::pressesOk},
          {},
          {"MessageBox.gxt Question First? 3 over Test.gxt"},
          {"modalDialogRetVal: bool true"},
@@ -358,11 +352,8 @@ TEST_F(Modal, ARequestWaitsForTheOpenWindowOfItsOwnPanelOnly)
                                  std::to_string(box.get<std::uint32_t>(L"boxType")) +
                                  (overInner ? " over Inner.gxt" : " over Test.gxt"));
                 box.pressOk();
-                // Then the user ends the dialog that the box was over; ended earlier, it would open no box.
                 if (overInner)
                     innerPanel->pressOk();
-                else
-                    lastPanel(L"Test.gxt")->pressOk();
             }};
 
             EXPECT_EQ(run(), 1);
@@ -372,53 +363,6 @@ TEST_F(Modal, ARequestWaitsForTheOpenWindowOfItsOwnPanelOnly)
         }
         if (!pumping.empty())
             onCall(pumping, {});
-    }
-}
-
-// Loading what a nested window asked for may pump the user's click that ends that window. What it asked for is then
-// neither shown over the ended window nor answers into its stopped panel.
-TEST_F(Modal, WhatANestedWindowAskedForOpensNoMoreOnceTheUserHasEndedIt)
-{
-    const struct {
-        const char* request;
-        std::function<void(ScriptedPanel&)> ask;
-    } rows[] = {
-        {"a box",
-         [](ScriptedPanel& panel) {
-             panel.dispatcher()->LaunchModalMessageBox("MessageBox.gxt", "Question", "Sure?", 3);
-         }},
-        {"a panel", [](ScriptedPanel& panel) { panel.dispatcher()->LaunchSubGX("Deeper.gxt", 0, false); }},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.request);
-        resetPanels();
-        bool asked = false;
-        bool ended = false;
-        std::vector<std::string> shown;
-        defineTestPanel().user = {[](ScriptedPanel& panel) { panel.dispatcher()->LaunchSubGX("Inner.gxt", 0, false); },
-                                  user::pressesOk};
-        definePanel(L"Inner.gxt").user = {[&](ScriptedPanel& panel) {
-            row.ask(panel);
-            asked = true;
-        }};
-        definePanel(L"Deeper.gxt").user = {[&](ScriptedPanel& panel) {
-            shown.emplace_back("Deeper.gxt");
-            panel.pressOk();
-        }};
-        panelScript(L"MessageBox.gxt").user = {[&](ScriptedPanel& box) {
-            shown.emplace_back("MessageBox.gxt");
-            box.pressOk();
-        }};
-        onCall("IvlPVBroker::OpenGXRef", [&] {
-            if (asked && !std::exchange(ended, true))
-                lastPanel(L"Inner.gxt")->pressCancel();
-        });
-
-        EXPECT_EQ(run(), 1);
-        EXPECT_TRUE(ended);
-        EXPECT_THAT(shown, IsEmpty());
-        EXPECT_THAT(boxAnswersTo(L"Inner.gxt"), IsEmpty());
-        onCall("IvlPVBroker::OpenGXRef", {});
     }
 }
 

@@ -181,8 +181,6 @@ void CModalGX2::EndDialog(bool ok) noexcept
         controls().other(caller).write(control::kBoxAnswerIsReady, true);
     }
     ShowWindow(GetSafeHwnd(), SW_HIDE);
-    // The panel stops next; what it asked for and has not been opened, or is loading, is for nobody now.
-    m_dispatcher.close();
 }
 
 LRESULT CModalGX2::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -198,11 +196,11 @@ LRESULT CModalGX2::OnLaunch(const LaunchRequest& request)
 {
     if (request.message == kLaunchMessages.sheet) {
         m_dispatchData = request.dispatchData;
-        return runSubSheet(request, m_dispatcher, m_handles, hostLink(), GetSafeHwnd(), nullptr, IDS_DETAILS);
+        return runSubSheet(request, m_handles, hostLink(), GetSafeHwnd(), nullptr, IDS_DETAILS);
     }
     if (request.message == kLaunchMessages.messageBox) {
         tStatus2 dropped;
-        return runMessageBoxPanel(request, m_dispatcher, m_handles, hostLink(), *this, controls(), dropped);
+        return runMessageBoxPanel(request, m_handles, hostLink(), *this, controls(), dropped);
     }
-    return runSubPanel(request, m_dispatcher, m_handles, hostLink(), GetSafeHwnd());
+    return runSubPanel(request, m_handles, hostLink(), GetSafeHwnd());
 }

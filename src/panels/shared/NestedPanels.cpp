@@ -6,18 +6,16 @@
 #include "support/Text.h"
 #include "surroundings/installation/PanelFiles.h"
 
-LRESULT runSubPanel(const LaunchRequest& request, const PanelDispatcher& asker, const PanelHandles& handles,
-                    const HostServicesLink& host, HWND parent)
+LRESULT runSubPanel(const LaunchRequest& request, const PanelHandles& handles, const HostServicesLink& host,
+                    HWND parent)
 {
     tStatus2 status;
     CModalGX2 modal(request.spec, nullptr, handles.config, handles.tarven, host, parent, status);
-    if (status.isError())
-        return E_FAIL;
-    return asker.asks() ? modal.RunModal() : 0;
+    return status.isError() ? E_FAIL : modal.RunModal();
 }
 
-LRESULT runSubSheet(const LaunchRequest& request, const PanelDispatcher& asker, const PanelHandles& handles,
-                    const HostServicesLink& host, HWND parent, IovsObject* object, int captionId)
+LRESULT runSubSheet(const LaunchRequest& request, const PanelHandles& handles, const HostServicesLink& host,
+                    HWND parent, IovsObject* object, int captionId)
 {
     const auto specs = tTKFuiProviderUtils::splitList(request.spec);
     if (specs.empty())
@@ -28,11 +26,11 @@ LRESULT runSubSheet(const LaunchRequest& request, const PanelDispatcher& asker, 
     for (const std::string& spec : specs)
         sheet.AddPage(spec);
     sheet.SetCaption(loadNarrowString(captionId));
-    return asker.asks() ? sheet.DoModal() : 0;
+    return sheet.DoModal();
 }
 
-LRESULT runMessageBoxPanel(const LaunchRequest& request, const PanelDispatcher& asker, const PanelHandles& handles,
-                           const HostServicesLink& host, const CWnd& caller, const Panel& callerPanel, tStatus2& status)
+LRESULT runMessageBoxPanel(const LaunchRequest& request, const PanelHandles& handles, const HostServicesLink& host,
+                           const CWnd& caller, const Panel& callerPanel, tStatus2& status)
 {
     CModalGX2 modal(request.spec, nullptr, handles.config, handles.tarven, host, caller.GetSafeHwnd(), status);
     if (status.isError())
@@ -44,5 +42,5 @@ LRESULT runMessageBoxPanel(const LaunchRequest& request, const PanelDispatcher& 
     box.write(control::kBoxType, request.boxType);
     box.write(control::kParentRef, callerPanel.ref());
     modal.SetCaller(caller);
-    return asker.asks() ? modal.RunModal() : 0;
+    return modal.RunModal();
 }

@@ -43,12 +43,9 @@ public:
     void LaunchModalMessageBox(const char* spec, const char* title, const char* message,
                                std::uint32_t boxType) noexcept override;
 
-    /// As the window's destruction begins, whose broker calls may pump the messages of requests, or as its dialog
-    /// ends: nothing queued or asked for later is opened.
+    /// As the window's destruction begins, whose broker calls may pump the messages of requests: nothing queued or
+    /// asked for later is opened.
     void close() noexcept;
-
-    /// Whether the window still opens what its panel asks for: not once it is closing, or its dialog has ended.
-    bool asks() const noexcept { return !m_closed && m_window.GetSafeHwnd(); }
 
     /// Whether `message` is one of those that announce a request.
     bool announces(UINT message) const noexcept;
