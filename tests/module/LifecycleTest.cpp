@@ -38,6 +38,21 @@ bool isProviderLoaded(const Module& module)
     return findExport<bool __stdcall()>(module.handle(), "_pvIsProviderLoaded@0")();
 }
 
+/// An event that stays set once set.
+UniqueHandle newEvent()
+{
+    return UniqueHandle(CreateEventA(nullptr, TRUE, FALSE, nullptr));
+}
+
+/// Holds each notice of a stored object on its way to the host, once it has set `running`, until `release` is set.
+void holdObjectNotices(HANDLE running, HANDLE release)
+{
+    onCall("IovHostServices::NotifyObject", [=] {
+        SetEvent(running);
+        WaitForSingleObject(release, INFINITE);
+    });
+}
+
 /// Waits as the explorer's thread does, answering what other threads send it meanwhile.
 void waitPumping(HANDLE event)
 {
@@ -171,13 +186,9 @@ TEST_F(Lifecycle, AHiddenWindowLeftToABusyThreadKeepsNoCodeOfTheUnloadedModule)
     if (pumpsOnEveryCall())
         GTEST_SKIP() << "the assistant's second post runs the first one's work, which the assistant waits for after it";
     const HWND mainWindow = host.mainWindow();
-    const auto newEvent = [] { return UniqueHandle(CreateEventA(nullptr, TRUE, FALSE, nullptr)); };
     const UniqueHandle running = newEvent(), release = newEvent(), firstDispatched = newEvent();
     const UniqueHandle unloaded = newEvent(), finished = newEvent();
-    onCall("IovHostServices::NotifyObject", [&] {
-        SetEvent(running.get());
-        WaitForSingleObject(release.get(), INFINITE);
-    });
+    holdObjectNotices(running.get(), release.get());
     std::optional<Module> module(std::in_place);
     auto provider = module->provider();
     ASSERT_EQ(host.connect(provider.get()), S_OK);
@@ -230,7 +241,6 @@ TEST_F(Lifecycle, AnItemAskedForWhileTheShutdownPumpsIsRefused)
 
     HRESULT asked = S_FALSE;
     CvlComPtr<IUnknown> item;
-    const auto newEvent = [] { return UniqueHandle(CreateEventA(nullptr, TRUE, FALSE, nullptr)); };
     const UniqueHandle running = newEvent(), shutdownBegun = newEvent(), answered = newEvent();
     const SentMessages explorer([&] {
         asked = provider->CreateItemUIByIndex(&task, nullptr, 0, nullptr, item.put());
@@ -462,7 +472,6 @@ TEST_F(Lifecycle, ClosingTheMainWindowWaitsForNoThreadThatHasPosted)
         ASSERT_EQ(host.connect(provider.get()), S_OK);
         ASSERT_EQ(host.runJobs(), S_OK);
 
-        const auto newEvent = [] { return UniqueHandle(CreateEventA(nullptr, TRUE, FALSE, nullptr)); };
         const UniqueHandle posted = newEvent(), closed = newEvent(), finished = newEvent();
         DWORD assistantThread = 0;
         DWORD work = 0;
@@ -522,15 +531,11 @@ TEST_F(Lifecycle, AHiddenWindowThatClosesWhileTheModuleUnloadsKeepsNoCodeOfItOnI
     };
     constexpr int kRounds = 4;
     const HWND mainWindow = host.mainWindow();
-    const auto newEvent = [] { return UniqueHandle(CreateEventA(nullptr, TRUE, FALSE, nullptr)); };
     for (const Case& busy : cases) {
         for (int round = 1; round <= kRounds; ++round) {
             SCOPED_TRACE(testing::Message() << busy.what << ", round " << round);
             const UniqueHandle posted = newEvent(), running = newEvent(), release = newEvent(), finished = newEvent();
-            onCall("IovHostServices::NotifyObject", [&] {
-                SetEvent(running.get());
-                WaitForSingleObject(release.get(), INFINITE);
-            });
+            holdObjectNotices(running.get(), release.get());
             std::optional<Module> module(std::in_place);
             auto provider = module->provider();
             ASSERT_EQ(host.connect(provider.get()), S_OK);
@@ -589,7 +594,6 @@ TEST_F(Lifecycle, TheUnloadWaitsForTheCallsThatOutsideThreadsAreMakingIntoTheMod
         {"a deletion handed to the explorer's thread", "IovHostServices::GetMainWindow",
          [](HMODULE module) { findExport<void __stdcall(const char*)>(module, "_deleteProviderTaskOrChannel@4")(""); }},
     };
-    const auto newEvent = [] { return UniqueHandle(CreateEventA(nullptr, TRUE, FALSE, nullptr)); };
     for (const OutsideCall& call : calls) {
         SCOPED_TRACE(call.what);
         setConnectionState(kRealTimeSystem, kRemoteOnline);
@@ -1028,7 +1032,6 @@ TEST_F(Lifecycle, IsNoLongerLoadedOnceItsProviderGoesHoweverOftenItWasStarted)
 // unload began, while the unload waits for another thread's call into the module.
 TEST_F(Lifecycle, HandsOutNoProviderOnceTheUnloadHasBegun)
 {
-    const auto newEvent = [] { return UniqueHandle(CreateEventA(nullptr, TRUE, FALSE, nullptr)); };
     const UniqueHandle inside = newEvent(), asking = newEvent(), asked = newEvent();
     std::optional<Module> module(std::in_place);
     const auto validate =
