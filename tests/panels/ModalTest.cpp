@@ -10,6 +10,18 @@ namespace {
 constexpr wchar_t kUnableToLaunch[] = L"Unable to launch dialog.  Please confirm the driver software is installed "
                                       L"correctly and that configuration support is included.";
 
+/// Runs `body` once with no call pumping, and then once with each of `calls` dispatching the waiting messages.
+template <class Body>
+void withEachPumping(std::initializer_list<const char*> calls, Body body)
+{
+    body(std::string());
+    for (const std::string call : calls) {
+        onCall(call, pumpMessages);
+        body(call);
+        onCall(call, {});
+    }
+}
+
 class Modal : public PanelFixture {
 protected:
     int run(std::uint32_t configHandle = 11)
@@ -264,9 +276,7 @@ TEST_F(Modal, RequestsMadeTogetherAreEachServedOnceInOrder)
          {"modalDialogRetVal: bool true", "modalDialogRetVal: bool false"}},
     };
     // A nested window's broker may pump as the window loads, and so run the next request's message inside it.
-    for (const std::string pumping : {"", "IvlPVBroker::OpenGXRef"}) {
-        if (!pumping.empty())
-            onCall(pumping, pumpMessages);
+    withEachPumping({"IvlPVBroker::OpenGXRef"}, [&](const std::string& pumping) {
         for (const auto& sequence : sequences) {
             SCOPED_TRACE(testing::PrintToString(sequence.opened) + " pumping in " + pumping);
             resetPanels();
@@ -293,7 +303,7 @@ TEST_F(Modal, RequestsMadeTogetherAreEachServedOnceInOrder)
             EXPECT_THAT(boxAnswersTo(L"Test.gxt"), ElementsAreArray(sequence.answers));
             EXPECT_THAT(controlsWrittenTo(L"Inner.gxt"), AllOf(Not(Contains("Message")), Not(Contains("parentGXRef"))));
         }
-    }
+    });
 }
 
 // One request is open at a time for each window; a nested window's own requests are its own, and open inside it.
@@ -334,9 +344,7 @@ TEST_F(Modal, ARequestWaitsForTheOpenWindowOfItsOwnPanelOnly)
          {"modalDialogRetVal: bool true"},
          {}},
     };
-    for (const std::string pumping : {"", "IvlPVBroker::OpenGXRef", "IvlPVBroker::RunGX"}) {
-        if (!pumping.empty())
-            onCall(pumping, pumpMessages);
+    withEachPumping({"IvlPVBroker::OpenGXRef", "IvlPVBroker::RunGX"}, [&](const std::string& pumping) {
         for (const auto& row : rows) {
             SCOPED_TRACE(std::string(row.arrangement) + ", pumping in " + pumping);
             resetPanels();
@@ -361,9 +369,7 @@ TEST_F(Modal, ARequestWaitsForTheOpenWindowOfItsOwnPanelOnly)
             EXPECT_THAT(boxAnswersTo(L"Test.gxt"), ElementsAreArray(row.outerAnswers));
             EXPECT_THAT(boxAnswersTo(L"Inner.gxt"), ElementsAreArray(row.innerAnswers));
         }
-        if (!pumping.empty())
-            onCall(pumping, {});
-    }
+    });
 }
 
 TEST_F(Modal, ALaunchMessageCarriesThePanelsParameterInItsLParam)

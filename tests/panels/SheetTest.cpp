@@ -503,7 +503,7 @@ TEST_F(Sheet, EndsCleanlyWhenItsOwnerGoesWhileAPageCallsItsPanel)
     }
 }
 
-/// What the Part has a page call of its panel, in order, by its program.
+/// The calls that a page makes of its panel, in their order, by its program.
 namespace calls {
 
 std::vector<std::string> of(const std::string& program, std::initializer_list<const char*> steps)
@@ -550,7 +550,7 @@ std::vector<std::string> join(std::initializer_list<std::vector<std::string>> pa
     return joined;
 }
 
-/// The calls that the Part orders, from the mark on.
+/// The calls whose order the sheet keeps, from the mark on.
 std::vector<std::string> since(std::size_t mark)
 {
     std::vector<std::string> ordered;
@@ -567,7 +567,7 @@ std::vector<std::string> since(std::size_t mark)
 
 TEST_F(Sheet, CallsItsPagesPanelsInOrderWhicheverCallPumpsAndWhateverTheUserDoes)
 {
-    // The Part's order: a page's panel is started before it is activated; each showing of a page that is still on
+    // The sheet's order: a page's panel is started before it is activated; each showing of a page that is still on
     // show once the panel has started activates it once, so that the page on show is the one activated last; Apply
     // applies at once, and Cancel after it nothing more. A call that pumps may run inside it what the module and the
     // control have posted; the user acts only between the module's calls.
