@@ -190,9 +190,9 @@ void CvlTKFuiItemBase::OnUnreserveNetworkDevice()
     if (!bag)
         return showMissingBagError(hostServices(), kUnreserve.text);
 
-    ShowNetworkDeviceError(hostServices(),
-                           sendRequest(hostServices(), m_framework, *bag, kRequestRelease, kUnreserve.text),
-                           kUnreserve.text);
+    // The services are asked for again once the request, whose progress dialog pumps, is done.
+    const auto outcome = sendRequest(hostServices(), m_framework, *bag, kRequestRelease, kUnreserve.text);
+    ShowNetworkDeviceError(hostServices(), outcome, kUnreserve.text);
     notifyItem(hostServices(), moniker(), kNotifyAllChanged);
 }
 
