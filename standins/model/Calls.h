@@ -65,7 +65,8 @@ STANDIN_API void stopFailingCalls();
 /// Runs `action` on the calling thread whenever the call is entered. An empty action removes the earlier one.
 STANDIN_API void onCall(std::string_view call, std::function<void()> action);
 /// The same once the call has done its work, as it is about to answer: what the action changes, the caller does not
-/// find in the answer. A call that is made to fail, and so does no work, does not run it.
+/// find in the answer. A call that is made to fail, and so does no work, does not run it; a release, which lets go
+/// all the same, and a broker call that goes on despite its fault do.
 STANDIN_API void onAnswer(std::string_view call, std::function<void()> action);
 
 STANDIN_API int callCount(std::string_view call);
